@@ -1,0 +1,52 @@
+#include "app/Report.h"
+
+#include "economy/GameManager.h"
+#include "workers/WorkerManager.h"
+
+namespace app {
+
+Snapshot TakeSnapshot(engine::Engine&, bool withText) {
+    Snapshot s;
+    if (auto* gm = Managers::GameManager::Instance.get()) {
+        s.hasEconomy = true;
+        s.money = gm->totalMoney.ToDouble();
+        if (withText) s.moneyText = gm->totalMoney.ToString();
+        s.gems = gm->totalDiamonds;
+        s.level = gm->currentLevel;
+        s.earningIndex = gm->earningIndex;
+        s.speedIndex = gm->speedIndex;
+        s.countIndex = gm->countIndex;
+        s.workersUnlocked = gm->TotalEmployeesUnlocked();
+        s.speed = gm->currentSpeed;
+    }
+    if (auto* wm = WorkerManager::Instance.get()) {
+        s.world = wm;
+    }
+    return s;
+}
+
+nlohmann::json CollectState(engine::Engine& engine) {
+    nlohmann::json j;
+    j["scene"] = engine.activeSceneName();
+    if (auto* gm = Managers::GameManager::Instance.get()) {
+        j["totalMoney"] = gm->totalMoney.ToString();
+        j["totalMoneyValue"] = gm->totalMoney.ToDouble();
+        j["totalDiamonds"] = gm->totalDiamonds;
+        j["earningIndex"] = gm->earningIndex;
+        j["speedIndex"] = gm->speedIndex;
+        j["countIndex"] = gm->countIndex;
+        j["currentEarningAmount"] = gm->currentEarningAmount.ToString();
+        j["currentEarningUpgradePrice"] = gm->currentEarningUpgradePrice.ToString();
+        j["currentSpeedUpgradePrice"] = gm->currentSpeedUpgradePrice.ToString();
+        j["currentEmployeeCountPrice"] = gm->currentEmployeeCountPrice.ToString();
+        j["totalEmployeesUnlocked"] = gm->TotalEmployeesUnlocked();
+        j["currentSpeed"] = gm->currentSpeed;
+        j["boostFactor"] = gm->boostFactor;
+        j["permanentEarningFactor"] = gm->permanentEarningFactor;
+        j["isSpeedMax"] = gm->isSpeedMax;
+        j["isEmployeeCountMax"] = gm->isEmployeeCountMax;
+    }
+    return j;
+}
+
+}  // namespace app

@@ -1,0 +1,34 @@
+// What a headless run reads off the game: a cheap per-frame snapshot and the full JSON state.
+#pragma once
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/Engine.h"
+
+namespace app {
+
+/// The few numbers a run tracks every frame; reading them costs a handful of loads.
+struct Snapshot {
+    bool hasEconomy = false;
+    double money = 0;          // full-scale amount
+    std::string moneyText;     // only filled by TakeSnapshot(..., true)
+    int gems = 0;
+    int level = 0;
+    int earningIndex = 0, speedIndex = 0, countIndex = 0;
+    int workersUnlocked = 0;
+    int workersEnrolled = 0;
+    int sitesFinished = 0;
+    long long blocksPainted = 0;
+    float speed = 0;
+    bool worldCompleted = false;
+    const void* world = nullptr;  // identity of the loaded world (its work-site owner)
+};
+
+/// Reads the snapshot; `withText` also formats the money text.
+Snapshot TakeSnapshot(engine::Engine& engine, bool withText = false);
+
+/// Every reported field of the game's current state.
+nlohmann::json CollectState(engine::Engine& engine);
+
+}  // namespace app

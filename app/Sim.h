@@ -1,0 +1,37 @@
+// `brannock sim`: the real game, headless, at a fixed frame time, with a scripted player.
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "app/Game.h"
+#include "engine/Clock.h"
+
+namespace app {
+
+/// Options of one headless run.
+struct SimOptions {
+    double seconds = 600;                   // game time to run
+    float dt = 1.0f / 30.0f;                // fixed frame time
+    std::optional<engine::DateTime> start;  // wall clock at game time 0; empty: now
+    bool report = false;                    // JSON summary on stdout
+    std::string policy = "idle";            // idle, greedy, random
+    uint64_t seed = 1;
+    double restartEvery = 0;                // quit and start again every S game seconds (0: never)
+    double away = 0;                        // wall seconds skipped between those restarts
+    std::optional<std::pair<double, double>> pauseAt;  // pause at game time T for D wall seconds
+    int worlds = 0;                         // stop after N completed worlds (0: no limit)
+    std::string csvPath, svgPath;
+    bool progress = false;                  // progress bar on stderr
+    bool summary = false;                   // milestone table on stderr at the end
+    double sampleEvery = 10;                // timeline step, game seconds
+};
+
+/// Checks option values; returns an error text or empty.
+std::string Validate(const SimOptions& options);
+
+/// Runs the simulation; returns the process exit code.
+int RunSim(const CommonOptions& common, const SimOptions& options);
+
+}  // namespace app

@@ -1,0 +1,183 @@
+#include "app/Timeline.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+
+namespace app {
+
+void Timeline::Observe(double t, const Snapshot& s) {
+    if (!haveLast_) {
+        last_ = s;
+        haveLast_ = true;
+        bestWorkers_ = s.workersUnlocked;
+        bestLevel_ = s.level;
+        return;
+    }
+    if (s.world != last_.world && last_.worldCompleted) {
+        ++world_;
+        Add(t, "world " + std::to_string(world_) + " started");
+        bestWorkers_ = s.workersUnlocked;
+    }
+    if (s.world == last_.world) {
+        if (s.sitesFinished > last_.sitesFinished)
+            Add(t, "world " + std::to_string(world_) + " site " + std::to_string(s.sitesFinished) + " finished");
+        if (s.worldCompleted && !last_.worldCompleted) {
+            ++worldsCompleted_;
+            Add(t, "world " + std::to_string(world_) + " completed");
+        }
+    }
+    if (s.workersUnlocked > bestWorkers_) {
+        bestWorkers_ = s.workersUnlocked;
+        Add(t, "worker " + std::to_string(s.workersUnlocked) + " bought");
+    }
+    for (int mark : {5, 10, 20, 50})
+        if (bestLevel_ < mark && s.level >= mark) Add(t, "level " + std::to_string(mark));
+    bestLevel_ = std::max(bestLevel_, s.level);
+    last_ = s;
+}
+
+void Timeline::Sample(double t, const Snapshot& s) { rows_.push_back({t, s, world_}); }
+
+void Timeline::Restarted(double t) {
+    ++restarts_;
+    Add(t, "restart");
+    // The new scene is another world object; it is the same world unless the last one was completed.
+    haveLast_ = false;
+}
+
+nlohmann::json Timeline::Milestones() const {
+    nlohmann::json out = nlohmann::json::array();
+    for (auto& m : milestones_) out.push_back({{"time", m.time}, {"event", m.event}});
+    return out;
+}
+
+bool Timeline::WriteCsv(const std::string& path) const {
+    std::ofstream f(path, std::ios::trunc);
+    if (!f) return false;
+    f << "gameTime,money,gems,level,earningIndex,speedIndex,countIndex,workersUnlocked,workersEnrolled,"
+         "sitesFinished,blocksPainted,speed,world\n";
+    char buf[512];
+    for (auto& r : rows_) {
+        std::snprintf(buf, sizeof buf, "%.3f,%.17g,%d,%d,%d,%d,%d,%d,%d,%d,%lld,%.3f,%d\n", r.time, r.s.money,
+                      r.s.gems, r.s.level, r.s.earningIndex, r.s.speedIndex, r.s.countIndex, r.s.workersUnlocked,
+                      r.s.workersEnrolled, r.s.sitesFinished, r.s.blocksPainted, static_cast<double>(r.s.speed),
+                      r.world);
+        f << buf;
+    }
+    return static_cast<bool>(f);
+}
+
+namespace {
+std::string Esc(const std::string& s) {
+    std::string o;
+    for (char c : s) {
+        if (c == '<') o += "&lt;";
+        else if (c == '>') o += "&gt;";
+        else if (c == '&') o += "&amp;";
+        else o += c;
+    }
+    return o;
+}
+}  // namespace
+
+bool Timeline::WriteSvg(const std::string& path) const {
+    std::ofstream f(path, std::ios::trunc);
+    if (!f) return false;
+    const double W = 960, H = 540, L = 80, R = 70, T = 50, B = 60;
+    const double pw = W - L - R, ph = H - T - B;
+    double tMax = rows_.empty() ? 1 : std::max(1.0, rows_.back().time);
+    double mMax = 1;
+    int lMax = 1;
+    for (auto& r : rows_) {
+        mMax = std::max(mMax, std::log10(std::max(1.0, r.s.money)));
+        lMax = std::max({lMax, r.s.earningIndex, r.s.speedIndex, r.s.countIndex});
+    }
+    mMax = std::ceil(mMax);
+    auto X = [&](double t) { return L + pw * t / tMax; };
+    auto Ym = [&](double m) { return T + ph * (1 - std::log10(std::max(1.0, m)) / mMax); };
+    auto Yl = [&](int l) { return T + ph * (1 - static_cast<double>(l) / lMax); };
+    f << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << W << "\" height=\"" << H << "\" viewBox=\"0 0 " << W
+      << " " << H << "\" font-family=\"sans-serif\" font-size=\"12\">\n";
+    f << "<rect width=\"100%\" height=\"100%\" fill=\"white\"/>\n";
+    f << "<text x=\"" << W / 2 << "\" y=\"24\" text-anchor=\"middle\" font-size=\"16\">Money (log scale) and upgrade "
+         "levels over game time</text>\n";
+    f << "<rect x=\"" << L << "\" y=\"" << T << "\" width=\"" << pw << "\" height=\"" << ph
+      << "\" fill=\"none\" stroke=\"#888\"/>\n";
+    for (int d = 0; d <= static_cast<int>(mMax); ++d) {
+        double y = T + ph * (1 - d / mMax);
+        f << "<line x1=\"" << L << "\" x2=\"" << L + pw << "\" y1=\"" << y << "\" y2=\"" << y
+          << "\" stroke=\"#eee\"/>\n";
+        f << "<text x=\"" << L - 6 << "\" y=\"" << y + 4 << "\" text-anchor=\"end\">1e" << d << "</text>\n";
+    }
+    for (int k = 0; k <= 5; ++k) {
+        int l = static_cast<int>(std::lround(lMax * k / 5.0));
+        f << "<text x=\"" << L + pw + 6 << "\" y=\"" << Yl(l) + 4 << "\">" << l << "</text>\n";
+    }
+    for (int k = 0; k <= 6; ++k) {
+        double t = tMax * k / 6;
+        char lab[32];
+        std::snprintf(lab, sizeof lab, "%.0f min", t / 60);
+        f << "<text x=\"" << X(t) << "\" y=\"" << T + ph + 18 << "\" text-anchor=\"middle\">" << lab << "</text>\n";
+    }
+    f << "<text x=\"" << L + pw / 2 << "\" y=\"" << H - 14 << "\" text-anchor=\"middle\">game time</text>\n";
+    f << "<text x=\"20\" y=\"" << T + ph / 2 << "\" transform=\"rotate(-90 20 " << T + ph / 2
+      << ")\" text-anchor=\"middle\">money</text>\n";
+    f << "<text x=\"" << W - 14 << "\" y=\"" << T + ph / 2 << "\" transform=\"rotate(90 " << W - 14 << " "
+      << T + ph / 2 << ")\" text-anchor=\"middle\">upgrade level</text>\n";
+    struct Series {
+        const char* name;
+        const char* color;
+        int which;
+    };
+    const Series series[] = {{"money", "#1f77b4", 0},
+                             {"earning level", "#2ca02c", 1},
+                             {"speed level", "#ff7f0e", 2},
+                             {"worker level", "#d62728", 3}};
+    for (auto& se : series) {
+        f << "<polyline fill=\"none\" stroke=\"" << se.color << "\" stroke-width=\"2\" points=\"";
+        for (auto& r : rows_) {
+            double y = se.which == 0   ? Ym(r.s.money)
+                       : se.which == 1 ? Yl(r.s.earningIndex)
+                       : se.which == 2 ? Yl(r.s.speedIndex)
+                                       : Yl(r.s.countIndex);
+            f << X(r.time) << "," << y << " ";
+        }
+        f << "\"/>\n";
+    }
+    double ly = T + 14;
+    for (auto& se : series) {
+        f << "<line x1=\"" << L + 10 << "\" x2=\"" << L + 30 << "\" y1=\"" << ly << "\" y2=\"" << ly << "\" stroke=\""
+          << se.color << "\" stroke-width=\"3\"/><text x=\"" << L + 36 << "\" y=\"" << ly + 4 << "\">"
+          << Esc(se.name) << "</text>\n";
+        ly += 16;
+    }
+    f << "</svg>\n";
+    return static_cast<bool>(f);
+}
+
+void Timeline::PrintSummary(std::ostream& out) const {
+    char buf[256];
+    out << "Milestones\n";
+    out << "  game time   event\n";
+    for (auto& m : milestones_) {
+        std::snprintf(buf, sizeof buf, "  %7.0f s   %s\n", m.time, m.event.c_str());
+        out << buf;
+    }
+    out << "Marks\n";
+    out << "  game time   world  money                  gems  level  earning  speed  workers  sites\n";
+    double nextMark = 0;
+    const double step = 300;
+    for (size_t i = 0; i < rows_.size(); ++i) {
+        auto& r = rows_[i];
+        if (r.time + 1e-9 < nextMark && i + 1 != rows_.size()) continue;
+        std::snprintf(buf, sizeof buf, "  %7.0f s   %5d  %-20.6g  %5d  %5d  %7d  %5d  %7d  %5d\n", r.time, r.world,
+                      r.s.money, r.s.gems, r.s.level, r.s.earningIndex, r.s.speedIndex, r.s.countIndex,
+                      r.s.sitesFinished);
+        out << buf;
+        while (nextMark <= r.time + 1e-9) nextMark += step;
+    }
+}
+
+}  // namespace app

@@ -1,0 +1,250 @@
+#include "economy/GameManager.h"
+
+#include <string>
+
+#include "economy/DataManager.h"
+#include "economy/EventManagerScript.h"
+#include "workers/WorkerManager.h"
+
+namespace Managers {
+
+engine::Ref<GameManager> GameManager::Instance;
+std::function<void()> GameManager::onGemsGained;
+std::function<void()> GameManager::onFirstFrame;
+std::function<void()> GameManager::onGemsSpent;
+
+namespace {
+
+// Upgrade type texts: the suffixes of the level and divisor keys.
+constexpr std::string_view kSpeedIndex = "SpeedIndex";
+constexpr std::string_view kCountIndex = "CountIndex";
+constexpr std::string_view kEarningIndex = "EarningIndex";
+constexpr std::string_view kCountFactor = "timeToUpdateCountFactor";
+constexpr std::string_view kEarningFactor = "timeToUpdateEarningFactor";
+constexpr std::string_view kSpeedFactor = "timeToUpdateSpeedFactor";
+
+constexpr float kGemDelay = 0.75f;
+constexpr float kGemCountUpDuration = 1.5f;
+
+// Takes a stored amount, or keeps the field's default and says which entry was missing. A resumed save
+// should hold every amount; when one is lost the rest of the save is still worth more than a fresh start.
+void Restore(Money& field, const std::optional<Money>& stored, std::string_view key) {
+    if (stored) {
+        field = *stored;
+        return;
+    }
+    engine::GetLog().Error("GetData: no readable amount under \"" + std::string(key) + "\"; keeping " +
+                           field.ToString());
+}
+
+}  // namespace
+
+void GameManager::OnCreate() {
+    if (Instance) {
+        // A second economy manager would request the workers' boats again and save over the first one's
+        // economy, so it does nothing but remove itself.
+        engine().Destroy(object());
+        return;
+    }
+    Instance = this;
+    InitGameData();
+    updatedRewardAmount = currentEarningAmount;
+}
+
+void GameManager::OnStart() {
+    if (IsInstance() && onFirstFrame) onFirstFrame();
+}
+
+void GameManager::InitGameData() {
+    if (DataManager::IsFirstTimeStart() != 0) {
+        GetData();
+        for (int i = 0; i < totalEmployeesUnlocked; ++i) SpawnBoat();
+    } else {
+        currentEarningUpgradePrice = Money(500.0, MoneyPrefix::EMPTY);
+        currentSpeedUpgradePrice = Money(500.0, MoneyPrefix::EMPTY);
+        currentEmployeeCountPrice = Money(500.0, MoneyPrefix::EMPTY);
+        totalEmployeesUnlocked = 1;
+        totalMoney = Money();
+        // Gems carry over into a new world.
+        totalDiamonds = DataManager::TotalDiamonds();
+        DataManager::IsFirstTimeStart(1);
+        SpawnBoat();
+        SaveData();
+    }
+    isSpeedMax = employeeSpeed >= employeeMaxSpeed;
+    isEmployeeCountMax = totalEmployeesUnlocked >= maxEmployees;
+}
+
+void GameManager::GetData() {
+    Restore(totalMoney, DataManager::TotalMoney(), "TotalMoney");
+    Restore(currentEarningAmount, DataManager::EmployeeCurrentEarningAmount(), "EmployeeCurrentEarningAmount");
+    Restore(currentEarningUpgradePrice, DataManager::EmployeeEarningUpgradeAmount(), "EmployeeEarningUpgradeAmount");
+    Restore(currentEmployeeCountPrice, DataManager::EmployeeCountUpgradeAmount(), "EmployeeCountUpgradeAmount");
+    Restore(currentSpeedUpgradePrice, DataManager::EmployeeSpeedUpgradeAmount(), "EmployeeSpeedUpgradeAmount");
+    totalEmployeesUnlocked = DataManager::TotalEmployeesUnlocked();
+    employeeSpeed = DataManager::EmployeeCurrentSpeed();
+    speedIndex = DataManager::MultiplyFactor(kSpeedIndex);
+    countIndex = DataManager::MultiplyFactor(kCountIndex);
+    earningIndex = DataManager::MultiplyFactor(kEarningIndex);
+    timeToUpdateCountFactor = DataManager::TimeToUpgrade(kCountFactor);
+    timeToUpdateEarningFactor = DataManager::TimeToUpgrade(kEarningFactor);
+    timeToUpdateSpeedFactor = DataManager::TimeToUpgrade(kSpeedFactor);
+    totalDiamonds = DataManager::TotalDiamonds();
+    isEarningBoostEnable = DataManager::IsEarningBoostEnable() == 1;
+    isBoostEnable = DataManager::IsBoostEnable() == 1;
+    // Older saves may hold prices outside normal form; the total and the earning amount are used as read.
+    currentEarningUpgradePrice = Money::Multiply(currentEarningUpgradePrice, 1.0);
+    currentEmployeeCountPrice = Money::Multiply(currentEmployeeCountPrice, 1.0);
+    currentSpeedUpgradePrice = Money::Multiply(currentSpeedUpgradePrice, 1.0);
+    // The count level is the authority on unlocked workers; the stored count is only a record.
+    totalEmployeesUnlocked = countIndex;
+    currentSpeed = employeeSpeed;
+}
+
+void GameManager::SaveData() {
+    DataManager::TotalMoney(totalMoney);
+    DataManager::EmployeeCurrentEarningAmount(currentEarningAmount);
+    DataManager::EmployeeEarningUpgradeAmount(currentEarningUpgradePrice);
+    DataManager::EmployeeCountUpgradeAmount(currentEmployeeCountPrice);
+    DataManager::EmployeeSpeedUpgradeAmount(currentSpeedUpgradePrice);
+    DataManager::TotalEmployeesUnlocked(totalEmployeesUnlocked);
+    DataManager::EmployeeCurrentSpeed(employeeSpeed);
+    DataManager::MultiplyFactor(kSpeedIndex, speedIndex);
+    DataManager::MultiplyFactor(kCountIndex, countIndex);
+    DataManager::MultiplyFactor(kEarningIndex, earningIndex);
+    DataManager::TimeToUpgrade(kCountFactor, timeToUpdateCountFactor);
+    DataManager::TimeToUpgrade(kEarningFactor, timeToUpdateEarningFactor);
+    DataManager::TimeToUpgrade(kSpeedFactor, timeToUpdateSpeedFactor);
+    DataManager::TotalDiamonds(totalDiamonds);
+    DataManager::IsEarningBoostEnable(isEarningBoostEnable ? 1 : 0);
+    DataManager::IsBoostEnable(isBoostEnable ? 1 : 0);
+    engine().prefs().Save();
+}
+
+void GameManager::StepDivisor(float& divisor) const {
+    if (divisor > minimumFactor) divisor -= decreaseFactor;
+}
+
+void GameManager::UpdateEmployeeEarning() {
+    // Unlike the other two upgrades, the earning price is computed with the divisor already reduced.
+    StepDivisor(timeToUpdateEarningFactor);
+    totalMoney = totalMoney - currentEarningUpgradePrice;
+    const float multiplier = 30.0f / timeToUpdateEarningFactor;
+    currentEarningUpgradePrice =
+        Money::Multiply(Money::Multiply(currentEarningAmount, static_cast<double>(earningIndex)),
+                        static_cast<double>(multiplier));
+    currentEarningAmount = currentEarningAmount + additionAmountOnUpgrade;
+    updatedRewardAmount = currentEarningAmount;
+    earningIndex += 1;
+    EventManagerScript::MoneyUpdateCalled();
+}
+
+void GameManager::UpdateEmployeeSpeed() {
+    if (employeeSpeed >= employeeMaxSpeed) {
+        isSpeedMax = true;
+        return;
+    }
+    totalMoney = totalMoney - currentSpeedUpgradePrice;
+    employeeSpeed += employeeSpeedUpgradeValue;
+    currentSpeed = employeeSpeed * boostFactor;
+    const float multiplier = 30.0f / timeToUpdateSpeedFactor;
+    currentSpeedUpgradePrice = Money::Multiply(Money::Multiply(currentEarningAmount, static_cast<double>(speedIndex)),
+                                               static_cast<double>(multiplier));
+    speedIndex += 1;
+    StepDivisor(timeToUpdateSpeedFactor);
+    EventManagerScript::MoneyUpdateCalled();
+}
+
+void GameManager::UpdateEmployeeCount() {
+    if (totalEmployeesUnlocked >= maxEmployees) {
+        isEmployeeCountMax = true;
+        return;
+    }
+    totalMoney = totalMoney - currentEmployeeCountPrice;
+    const float multiplier = 60.0f / timeToUpdateCountFactor;
+    currentEmployeeCountPrice = Money::Multiply(
+        Money::Multiply(currentEarningAmount, static_cast<double>(countIndex)), static_cast<double>(multiplier));
+    countIndex += 1;
+    StepDivisor(timeToUpdateCountFactor);
+    totalEmployeesUnlocked += 1;
+    if (totalEmployeesUnlocked >= maxEmployees) isEmployeeCountMax = true;
+    SpawnBoat();
+    EventManagerScript::MoneyUpdateCalled();
+}
+
+void GameManager::UpdateMoney() {
+    totalMoney = Money::Add(totalMoney, updatedRewardAmount * permanentEarningFactor);
+    EventManagerScript::MoneyUpdateCalled();
+}
+
+void GameManager::UpdateMoney(const Money& money) {
+    totalMoney = Money::Add(totalMoney, money);
+    EventManagerScript::MoneyUpdateCalled();
+}
+
+void GameManager::UpdateDiamonds(int diamonds) {
+    if (onGemsGained) onGemsGained();
+    engine().scheduler.Start(this, UpdateDiamonds(diamonds, kGemDelay));
+}
+
+engine::Routine GameManager::UpdateDiamonds(int addGems, float invokeDuration) {
+    co_await engine::WaitSeconds{invokeDuration};
+    const int start = totalDiamonds;
+    const int end = start + addGems;
+    // The count-up outlives a disable but not the economy manager itself.
+    engine::Ref<GameManager> self(this);
+    engine()
+        .tweens
+        .ValueInt(&object(), start, end, kGemCountUpDuration,
+                  [self](int gems) {
+                      if (auto* gm = self.get()) gm->totalDiamonds = gems;
+                  })
+        .SetEase(engine::Ease::Linear);
+}
+
+void GameManager::DetectDiamonds(int diamonds) {
+    totalDiamonds -= diamonds;
+    if (onGemsSpent) onGemsSpent();
+}
+
+void GameManager::UpdateBooster(int newBooster) {
+    boostFactor = static_cast<float>(newBooster);
+    currentSpeed = employeeSpeed * static_cast<float>(newBooster);
+    isBoostEnable = true;
+}
+
+void GameManager::HideBooster() {
+    boostFactor = 1.0f;
+    isBoostEnable = false;
+    currentSpeed = employeeSpeed;
+}
+
+void GameManager::CalculateUpdatedRewardAmount() { updatedRewardAmount = currentEarningAmount; }
+
+void GameManager::SpawnBoat() {
+    if (auto* workers = WorkerManager::Instance.get()) workers->SpawnBoat();
+}
+
+void GameManager::OnPause(bool paused) {
+    if (!paused || !IsInstance()) return;
+    engine().log().Debug("Save Data On Pause");
+    SaveData();
+}
+
+void GameManager::OnFocus(bool focused) {
+    if (focused || !IsInstance()) return;
+    engine().log().Debug("Save Data On Focus Lost");
+    SaveData();
+}
+
+void GameManager::OnQuit() {
+    if (IsInstance()) SaveData();
+}
+
+void GameManager::OnDisable() {
+    if (!IsInstance()) return;
+    engine().log().Debug("Save Data On Disable");
+    SaveData();
+}
+
+}  // namespace Managers

@@ -1,0 +1,144 @@
+// Money: every coin amount of the game, a double mantissa `value` times 1000 once per `moneyPrefix` step.
+//
+// Normal form, which UpdateToConvention establishes and every operation applies to its result:
+//  - a positive amount has value in [1, 1000) at a prefix above EMPTY, or in (0, 1000) at EMPTY;
+//  - zero keeps the prefix it was computed at (zero at K stays zero at K);
+//  - a negative value never moves between prefixes, whatever its size;
+//  - NaN stays where it is; an amount beyond MAX's range stops at MAX with value >= 1000 (infinity ends as
+//    infinity at MAX), so normalising always terminates.
+//
+// Arithmetic converts to the full-scale double, computes and rebuilds from EMPTY, so its precision is that
+// of a double; the prefix serves the display and the prefix-first affordability test CanMinus. There is
+// deliberately no ==, <= or >=: affordability is always asked through CanMinus.
+#pragma once
+#include <algorithm>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "economy/MoneyPrefix.h"
+
+/// A coin amount kept in normal form, shown as text such as 12.5K and saved as JSON.
+class Money {
+  public:
+    /// The mantissa.
+    double value = 0.0;
+    /// The magnitude step: the amount is value times 1000 once per step.
+    MoneyPrefix moneyPrefix = MoneyPrefix::EMPTY;
+
+    /// Zero at EMPTY, as is (no normalisation).
+    Money() = default;
+    /// An amount in plain coins, normalised.
+    explicit Money(double _value) : value(_value) { UpdateToConvention(*this); }
+    /// A mantissa at a given step, normalised.
+    Money(double _value, MoneyPrefix _prefix) : value(_value), moneyPrefix(_prefix) {
+        UpdateToConvention(*this);
+    }
+
+    /// Full-scale sum, normalised.
+    static Money Add(const Money& a, const Money& b) { return Money(a.ToDouble() + b.ToDouble()); }
+    /// Full-scale sum, normalised; the same as Add.
+    friend Money operator+(const Money& a, const Money& b) { return Add(a, b); }
+    /// Full-scale difference, rebuilt from EMPTY and normalised (1.0K minus 1.0K is zero at EMPTY).
+    static Money Minus(const Money& a, const Money& b) { return Money(a.ToDouble() - b.ToDouble()); }
+    /// Full-scale product of two amounts, normalised.
+    static Money Multiply(const Money& a, const Money& b) { return Money(a.ToDouble() * b.ToDouble()); }
+    /// Full-scale amount times a factor, normalised; Multiply by 1.0 makes a normalised copy.
+    static Money Multiply(const Money& a, double value) { return Money(a.ToDouble() * value); }
+    /// Full-scale amount divided by a divisor, normalised.
+    static Money Division(const Money& a, double value) { return Money(a.ToDouble() / value); }
+    /// Full-scale amount plus plain coins, normalised.
+    static Money digit_Add(const Money& a, double value) { return Money(a.ToDouble() + value); }
+    /// The two mantissas added with both prefixes disregarded, normalised from EMPTY.
+    static Money Simple_Add(const Money& a, const Money& b) { return Money(a.value + b.value); }
+    /// The mantissa times the float widened to double, kept at a's prefix and normalised.
+    friend Money operator*(const Money& a, float b) {
+        return Money(a.value * static_cast<double>(b), a.moneyPrefix);
+    }
+    /// a minus b with b's mantissa aligned to a's prefix, kept at a's prefix (1.0K - 1.0K is zero at K).
+    friend Money operator-(const Money& a, const Money& b);
+    /// Whether a's full-scale amount is greater than b's.
+    friend bool operator>(const Money& a, const Money& b) { return a.ToDouble() > b.ToDouble(); }
+    /// Whether a's full-scale amount is less than b's.
+    friend bool operator<(const Money& a, const Money& b) { return a.ToDouble() < b.ToDouble(); }
+    /// Whether a's full-scale amount is less than b's; the same as <.
+    static bool Less(const Money& a, const Money& b) { return a < b; }
+
+    /// Whether m2 may be taken from m1: prefixes first, mantissas only at equal prefixes; exact in normal
+    /// form.
+    static bool CanMinus(const Money& m1, const Money& m2);
+
+    /// Brings m into normal form in place.
+    static void UpdateToConvention(Money& m);
+    /// Sets the amount to zero at EMPTY in place.
+    void ResetMoney() { *this = Money(); }
+
+    /// The full-scale amount: value multiplied by 1000.0 once per prefix step.
+    double ToDouble() const;
+    /// The full-scale amount; the same as ToDouble.
+    double Purge() const { return ToDouble(); }
+    /// The full-scale amount of m; the same as m.ToDouble().
+    static double Purge(const Money& m) { return m.ToDouble(); }
+    /// The full-scale amount truncated toward zero, saturated at the int range (NaN gives 0).
+    std::int32_t ToInt() const;
+
+    /// The display text: "0" format at EMPTY, else "0.0" format and the prefix name, after reducing the
+    /// mantissa to 15 significant digits; halves round away from zero; uses the current number format.
+    std::string ToString() const;
+
+    /// The stored form {"value":<double>,"moneyPrefix":<number>}; the double reads back unchanged, and a
+    /// non-finite value (which JSON cannot hold) is written as null.
+    std::string ToJson() const;
+    /// Reads the stored form in any member order and spacing, as stored (not normalised); empty for any
+    /// other text, a non-finite value, or a prefix number without a member.
+    static std::optional<Money> FromJson(std::string_view json);
+
+    /// Sets the decimal separator and minus sign the display uses ("." and "-" until set).
+    static void SetNumberFormat(char decimalSeparator, std::string minusSign);
+    /// Takes the decimal separator and minus sign from the current C locale (call after setlocale at
+    /// start-up).
+    static void ReadNumberFormatFromLocale();
+
+  private:
+    // Past this many steps every finite non-zero double has over- or underflowed, so longer loops change
+    // nothing; the cap only matters for prefix numbers forced in by a cast.
+    static constexpr int kMaxSteps = 256;
+
+    struct NumberFormat {
+        std::string decimalSeparator = ".";
+        std::string minusSign = "-";
+    };
+    static NumberFormat& CurrentNumberFormat();
+};
+
+inline double Money::ToDouble() const {
+    double full = value;
+    const int steps = std::min(static_cast<int>(moneyPrefix), kMaxSteps);
+    for (int i = 0; i < steps; ++i) full *= 1000.0;
+    return full;
+}
+
+inline void Money::UpdateToConvention(Money& m) {
+    constexpr int kTop = static_cast<int>(MoneyPrefix::MAX);
+    int prefix = static_cast<int>(m.moneyPrefix);
+    double v = m.value;
+    // The enumeration ends at MAX; stopping there keeps infinity and giant amounts from looping forever.
+    while (v >= 1000.0 && prefix < kTop) {
+        v /= 1000.0;
+        ++prefix;
+    }
+    while (v < 1.0 && v > 0.0 && prefix > 0) {
+        v *= 1000.0;
+        --prefix;
+    }
+    m.value = v;
+    m.moneyPrefix = static_cast<MoneyPrefix>(prefix);
+}
+
+inline bool Money::CanMinus(const Money& m1, const Money& m2) {
+    if (m1.value < 0.0) return false;
+    if (m1.moneyPrefix < m2.moneyPrefix) return false;
+    if (m1.moneyPrefix > m2.moneyPrefix) return true;
+    return !(m1.value < m2.value);
+}

@@ -1,0 +1,166 @@
+// The engine: scenes, the frame, and the services every component reaches through engine().
+//
+// One frame (Engine::Frame):
+//   1. application messages queued since the last frame (pause, focus, quit, low memory)
+//   2. OnStart for components enabled since the last frame, in creation order
+//   3. OnUpdate of every enabled component that steps every frame, in creation order; the list is
+//      taken before the pass (what is created now starts next frame)
+//   4. the scheduler: delayed calls, repeating calls, routines
+//   5. tweens, with their callbacks
+//   6. end of frame: queued destructions (disable, then destroy, children first); a background
+//      scene load whose activation is allowed is activated; a requested scene load replaces the scenes
+#pragma once
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/Clock.h"
+#include "engine/Input.h"
+#include "engine/Log.h"
+#include "engine/PlayerPrefs.h"
+#include "engine/Render.h"
+#include "engine/Scene.h"
+#include "engine/Scheduler.h"
+#include "engine/Time.h"
+#include "engine/Tween.h"
+
+namespace engine {
+
+/// Platform bits the game asks for: frame rate, graphics quality, the browser.
+struct Application {
+    /// Graphics quality level; 0 is the lowest.
+    int qualityLevel = 2;
+    /// URLs the game asked to open, newest last (the window also opens them).
+    std::vector<std::string> openedUrls;
+    void OpenURL(std::string url) { openedUrls.push_back(std::move(url)); }
+    /// Set when a quit was requested by the game or the player.
+    bool quitRequested = false;
+};
+
+/// Runs scenes and their components.
+class Engine {
+public:
+    /// An engine on the given store and clock. It becomes the current engine.
+    Engine(std::unique_ptr<PlayerPrefs> prefs, std::unique_ptr<WallClock> clock);
+    /// Destroys every object (OnDisable, OnDestroy) without sending quit.
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    /// The engine of the running game (the one created last and still alive).
+    static Engine& Current();
+    static bool HasCurrent();
+
+    Time time;
+    Scheduler scheduler{time.time};
+    Tweens tweens;
+    Input input;
+    Application app;
+    /// Shared materials by name.
+    std::map<std::string, Material, std::less<>> materials;
+    PlayerPrefs& prefs() { return *prefs_; }
+    WallClock& clock() { return *clock_; }
+    Log& log() { return GetLog(); }
+    /// Swaps the wall clock (tests, sim).
+    void SetClock(std::unique_ptr<WallClock> clock) { clock_ = std::move(clock); }
+
+    // Scenes.
+    /// Registers a scene builder under a name.
+    void RegisterScene(std::string name, SceneBuilder builder);
+    bool HasScene(std::string_view name) const;
+    /// Replaces the loaded scenes with `name` at the end of this frame (now when no frame runs).
+    void LoadScene(std::string name);
+    /// Builds `name` in the background; it replaces the loaded scenes once allowed and done.
+    std::shared_ptr<AsyncLoad> LoadSceneAsync(std::string name);
+    /// The scene loaded last, or null.
+    Scene* activeScene() const;
+    std::string activeSceneName() const;
+    /// Keeps an object (a root) alive across scene loads.
+    void DontDestroyOnLoad(SceneObject& object);
+
+    // Objects.
+    /// Creates an object in the active scene (or under `parent`).
+    SceneObject& CreateObject(std::string name, SceneObject* parent = nullptr);
+    /// Copies a template object with its components and children.
+    SceneObject& Instantiate(const SceneObject& original, SceneObject* parent = nullptr);
+    /// Destroys the object and its children at the end of the frame.
+    void Destroy(SceneObject& object);
+    /// Destroys one component at the end of the frame.
+    void Destroy(Component& component);
+    /// The first active object with this name in any loaded scene, or null.
+    SceneObject* Find(std::string_view name, bool includeInactive = false) const;
+    /// The first component of type T on an active object (or any object), or null.
+    template <class T>
+    T* FindObjectOfType(bool includeInactive = false) const {
+        for (auto* s : AllScenes())
+            for (auto& r : s->roots_)
+                if (auto* t = r->GetComponentInChildren<T>(includeInactive)) return t;
+        return nullptr;
+    }
+    /// Every component of type T.
+    template <class T>
+    std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+        std::vector<T*> out;
+        for (auto* s : AllScenes())
+            for (auto& r : s->roots_) r->GetComponentsInChildren<T>(out, includeInactive);
+        return out;
+    }
+
+    // The frame and the application's messages.
+    /// Runs one frame of `dt` seconds.
+    void Frame(float dt);
+    /// The application went to the background (true) or came back (false).
+    void SendPause(bool paused);
+    /// The application lost (false) or regained (true) focus.
+    void SendFocus(bool focused);
+    /// The application is quitting: every live component gets OnQuit, then everything is torn down.
+    void SendQuit();
+    /// The platform is low on memory.
+    void SendLowMemory();
+    /// Components that step every frame (for benchmarks and diagnostics).
+    size_t steppedCount() const { return stepped_.size(); }
+    /// Every scene, the persistent one first, activated ones only.
+    std::vector<Scene*> AllScenes() const;
+
+private:
+    friend class SceneObject;
+    friend class Component;
+    void ActivateComponent(Component& c);
+    void DeactivateComponent(Component& c);
+    void ApplyActiveChange(SceneObject& o, bool wasActive);
+    void OnAttached(Component& c);
+    void ActivateScene(Scene& s);
+    void UnloadScene(Scene& s);
+    void DestroyNow(SceneObject& o);
+    void DestroyComponentNow(Component& c);
+    void DestroyQueued();
+    void EndOfFrame();
+    template <class F>
+    void ForEachLiveComponent(F&& f);
+    std::unique_ptr<Scene> Build(const std::string& name);
+    SceneObject& CloneInto(const SceneObject& src, SceneObject* parent, Scene& scene, std::vector<Component*>& made);
+
+    std::unique_ptr<PlayerPrefs> prefs_;
+    std::unique_ptr<WallClock> clock_;
+    std::map<std::string, SceneBuilder, std::less<>> builders_;
+    std::unique_ptr<Scene> persistent_;
+    std::vector<std::unique_ptr<Scene>> scenes_;
+    struct Pending {
+        std::shared_ptr<AsyncLoad> op;
+        std::unique_ptr<Scene> scene;
+    };
+    std::vector<Pending> pendingLoads_;
+    std::string requestedLoad_;
+    std::vector<Component*> startQueue_;
+    std::vector<Component*> stepped_;
+    std::vector<Ref<SceneObject>> destroyQueue_;
+    std::vector<Ref<Component>> destroyComponentQueue_;
+    uint64_t nextSeq_ = 1;
+    bool inFrame_ = false;
+    bool tearingDown_ = false;
+    Engine* previous_ = nullptr;
+};
+
+}  // namespace engine

@@ -1,0 +1,51 @@
+// Touches and the primary pointer, set by the front end before each frame.
+#pragma once
+#include <vector>
+
+#include "engine/Math.h"
+
+namespace engine {
+
+enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
+
+/// One finger on the screen. Positions are in reference units (1080 x 1920, y down).
+struct Touch {
+    int fingerId = 0;
+    Vec2 position;
+    /// Movement since the last frame.
+    Vec2 deltaPosition;
+    TouchPhase phase = TouchPhase::Began;
+};
+
+/// Input state of the current frame.
+class Input {
+public:
+    /// Touches of this frame.
+    const std::vector<Touch>& touches() const { return touches_; }
+    int touchCount() const { return static_cast<int>(touches_.size()); }
+    /// The primary pointer (mouse button or first finger) went down this frame.
+    bool pointerDown() const { return pointerDown_; }
+    /// The primary pointer is held.
+    bool pointerHeld() const { return pointerHeld_; }
+    /// The primary pointer went up this frame.
+    bool pointerUp() const { return pointerUp_; }
+    Vec2 pointerPosition() const { return pointerPosition_; }
+    /// True when the finger (or the pointer, id -1) is over a widget that takes input; set by the engine.
+    bool IsOverUi(int fingerId = -1) const;
+
+    // Front end side.
+    /// Replaces this frame's touches; the primary pointer follows finger 0.
+    void SetTouches(std::vector<Touch> touches);
+    /// Clears everything (a frame without input).
+    void Clear() { SetTouches({}); }
+
+private:
+    friend class Engine;
+    std::vector<Touch> touches_;
+    std::vector<int> overUi_;
+    bool pointerDown_ = false, pointerHeld_ = false, pointerUp_ = false;
+    bool pointerOverUi_ = false;
+    Vec2 pointerPosition_;
+};
+
+}  // namespace engine

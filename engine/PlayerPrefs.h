@@ -1,0 +1,91 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+struct sqlite3;
+
+namespace engine {
+
+// The kind of value a preference key holds.
+enum class PrefType { Int, Float, String };
+
+// One stored preference as text, for listing the store.
+struct PrefEntry {
+    std::string key;
+    PrefType type;
+    // Ints and strings as they are, floats with the shortest digits that read back to the same float.
+    std::string valueText;
+};
+
+// The persistent key-value preference store: every key lives in memory, and Save writes the changes to disk.
+class PlayerPrefs {
+  public:
+    // A store that never leaves memory; Save only forgets what is pending.
+    static std::unique_ptr<PlayerPrefs> InMemory();
+    // The store in <dataDir>/prefs.sqlite; a damaged file is moved aside, and no failure stops the game.
+    static std::unique_ptr<PlayerPrefs> Open(const std::filesystem::path& dataDir);
+
+    // Closes the file; changes since the last Save are dropped.
+    ~PlayerPrefs();
+    PlayerPrefs(const PlayerPrefs&) = delete;
+    PlayerPrefs& operator=(const PlayerPrefs&) = delete;
+
+    // The int under the key, or the fallback when the key is absent or holds another type.
+    int32_t GetInt(std::string_view key, int32_t fallback = 0) const;
+    // The float under the key, or the fallback when the key is absent or holds another type.
+    float GetFloat(std::string_view key, float fallback = 0.0f) const;
+    // The text under the key, or the fallback when the key is absent or holds another type.
+    std::string GetString(std::string_view key, std::string_view fallback = "") const;
+    // Puts an int under the key, replacing any value of any type; memory only until Save.
+    void SetInt(std::string_view key, int32_t value);
+    // Puts a float under the key, replacing any value of any type; memory only until Save.
+    void SetFloat(std::string_view key, float value);
+    // Puts a text under the key, replacing any value of any type; memory only until Save.
+    void SetString(std::string_view key, std::string_view value);
+    // Whether the key holds a value of any type.
+    bool HasKey(std::string_view key) const;
+    // Removes the key; memory only until Save.
+    void DeleteKey(std::string_view key);
+    // Removes every key; memory only until Save.
+    void DeleteAll();
+    // Writes every change since the last Save in one durable transaction; on failure logs, keeps them and
+    // returns false.
+    bool Save();
+    // Every key with its value, sorted by key.
+    std::vector<PrefEntry> Entries() const;
+    // The key with its value, if present.
+    std::optional<PrefEntry> Entry(std::string_view key) const;
+    // The database file, or empty when the store lives in memory.
+    const std::filesystem::path& File() const;
+
+  private:
+    using Value = std::variant<int32_t, float, std::string>;
+    using Values = std::map<std::string, Value, std::less<>>;
+    struct Connection;
+
+    PlayerPrefs();
+    void Put(std::string_view key, Value value);
+    void MarkChanged(std::string_view key);
+    void Attach(const std::filesystem::path& file);
+    static Values LoadRows(sqlite3* db);
+
+    Values values_;
+    // Keys set or deleted since the last Save; a key missing from values_ is a deletion.
+    std::set<std::string, std::less<>> changed_;
+    // DeleteAll happened since the last Save, so the table is emptied before changed_ is written.
+    bool clearAll_ = false;
+    std::filesystem::path file_;
+    std::unique_ptr<Connection> connection_;
+};
+
+}  // namespace engine

@@ -1,0 +1,84 @@
+#include "engine/Render.h"
+
+#include <cmath>
+#include <limits>
+
+#include "engine/Engine.h"
+#include "engine/Ui.h"
+
+namespace engine {
+
+void MaskPlane::OnUpdate(float) {
+    SceneObject& p = plane ? *plane : object();
+    Vec3 pos = p.position();
+    Vec3 n = p.up();
+    for (Material* m : materials) {
+        if (!m) continue;
+        m->dissolve = true;
+        m->planePosition = pos;
+        m->planeNormal = n;
+    }
+}
+
+Camera* Camera::Main(Engine& engine) {
+    for (Camera* c : engine.FindObjectsOfType<Camera>())
+        if (c->isActiveAndEnabled() && c->object().tag == "MainCamera") return c;
+    return nullptr;
+}
+
+namespace physics {
+
+Ray ScreenPointToRay(const Camera& camera, Vec2 point) {
+    float aspect = kReferenceWidth / kReferenceHeight;
+    float tanHalf = std::tan(camera.fieldOfView * 0.5f * kDeg2Rad);
+    // Normalised device coordinates with y up.
+    float nx = (point.x / kReferenceWidth) * 2.0f - 1.0f;
+    float ny = 1.0f - (point.y / kReferenceHeight) * 2.0f;
+    Vec3 local{nx * tanHalf * aspect, ny * tanHalf, 1.0f};
+    const SceneObject& o = camera.object();
+    return {o.position(), (o.rotation() * local).Normalized()};
+}
+
+bool Raycast(Engine& engine, const Ray& ray, float maxDistance, uint32_t layerMask, RaycastHit* hit) {
+    float best = maxDistance;
+    BoxCollider* bestCollider = nullptr;
+    for (BoxCollider* b : engine.FindObjectsOfType<BoxCollider>()) {
+        if (!b->isActiveAndEnabled()) continue;
+        const SceneObject& o = b->object();
+        if (o.layer < 0 || o.layer > 31 || !(layerMask & (1u << o.layer))) continue;
+        // Slab test in the box's own space.
+        Quat inv = o.rotation().Inverse();
+        Vec3 s = o.lossyScale();
+        Vec3 half = Vec3::Scale(b->size, s) * 0.5f;
+        Vec3 c = o.TransformPoint(b->center);
+        Vec3 org = inv * (ray.origin - c);
+        Vec3 dir = inv * ray.direction;
+        float tmin = 0, tmax = best;
+        bool miss = false;
+        const float* po = &org.x;
+        const float* pd = &dir.x;
+        const float* ph = &half.x;
+        for (int a = 0; a < 3 && !miss; ++a) {
+            float hh = std::fabs(ph[a]);
+            if (std::fabs(pd[a]) < 1e-9f) {
+                if (po[a] < -hh || po[a] > hh) miss = true;
+                continue;
+            }
+            float t1 = (-hh - po[a]) / pd[a], t2 = (hh - po[a]) / pd[a];
+            if (t1 > t2) std::swap(t1, t2);
+            tmin = std::max(tmin, t1);
+            tmax = std::min(tmax, t2);
+            if (tmin > tmax) miss = true;
+        }
+        if (!miss && tmin <= best) {
+            best = tmin;
+            bestCollider = b;
+        }
+    }
+    if (!bestCollider) return false;
+    if (hit) *hit = {ray.origin + ray.direction * best, best, bestCollider};
+    return true;
+}
+
+}  // namespace physics
+}  // namespace engine

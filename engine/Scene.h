@@ -1,0 +1,56 @@
+// Scenes own their root objects; a registered builder fills a scene when it loads.
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/SceneObject.h"
+
+namespace engine {
+
+class Engine;
+
+/// One loaded scene and the objects it owns.
+class Scene {
+public:
+    Scene(Engine& engine, std::string name) : engine_(&engine), name_(std::move(name)) {}
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+    ~Scene();
+
+    const std::string& name() const { return name_; }
+    Engine& engine() const { return *engine_; }
+    /// Creates an object in this scene, under `parent` when given.
+    SceneObject& Create(std::string name, SceneObject* parent = nullptr);
+    size_t rootCount() const { return roots_.size(); }
+    SceneObject& root(size_t i) const { return *roots_[i]; }
+    /// A root object by name, or null.
+    SceneObject* FindRoot(std::string_view name) const;
+    /// Objects of an activated scene receive their lifecycle; a scene being built does not yet.
+    bool activated() const { return activated_; }
+
+private:
+    friend class Engine;
+    friend class SceneObject;
+    Engine* engine_;
+    std::string name_;
+    bool activated_ = false;
+    std::vector<std::unique_ptr<SceneObject>> roots_;
+};
+
+/// Fills a new scene with objects and their configuration. Logic runs later, in OnCreate.
+using SceneBuilder = std::function<void(Scene&)>;
+
+/// A background scene load. Activation waits until `allowActivation` is true.
+struct AsyncLoad {
+    std::string sceneName;
+    /// Set to false to hold the loaded scene back; the engine activates it at a frame's end once true.
+    bool allowActivation = true;
+    /// 0.9 when built and waiting, 1.0 when active.
+    float progress = 0.0f;
+    /// True once the scene has been activated.
+    bool isDone = false;
+};
+
+}  // namespace engine

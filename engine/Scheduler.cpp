@@ -1,0 +1,127 @@
+#include "engine/Scheduler.h"
+
+#include <algorithm>
+
+#include "engine/Component.h"
+
+namespace engine {
+namespace {
+// Frame times are 32-bit floats summed into a double; a call due at exactly a frame boundary
+// must not slip a frame because of the last bit.
+constexpr double kTimeSlack = 1e-6;
+Scheduler* g_resuming = nullptr;
+}  // namespace
+
+void WaitSeconds::await_suspend(std::coroutine_handle<Routine::promise_type> h) noexcept {
+    h.promise().resumeAt = g_resuming->now() + seconds;
+}
+
+Scheduler::~Scheduler() {
+    for (auto& t : tasks_) Destroy(t);
+}
+
+TaskId Scheduler::Invoke(Component* owner, float delay, std::function<void()> fn) {
+    return InvokeRepeating(owner, delay, -1.0f, std::move(fn));
+}
+
+TaskId Scheduler::InvokeRepeating(Component* owner, float delay, float interval, std::function<void()> fn) {
+    Task t{next_++, Ref<Component>(owner), owner != nullptr, owner, now_ + delay, interval, std::move(fn), {}};
+    tasks_.push_back(std::move(t));
+    return tasks_.back().id;
+}
+
+TaskId Scheduler::Start(Component* owner, Routine routine) {
+    auto h = routine.h_;
+    routine.h_ = {};
+    TaskId id = next_++;
+    Scheduler* prev = g_resuming;
+    g_resuming = this;
+    h.resume();
+    g_resuming = prev;
+    if (h.done()) {
+        h.destroy();
+        return id;
+    }
+    tasks_.push_back(Task{id, Ref<Component>(owner), owner != nullptr, owner, 0, -1, {}, h});
+    return id;
+}
+
+void Scheduler::Destroy(Task& t) {
+    if (t.routine) {
+        t.routine.destroy();
+        t.routine = {};
+    }
+    t.fn = nullptr;
+    t.cancelled = true;
+}
+
+void Scheduler::Cancel(TaskId id) {
+    for (auto& t : tasks_)
+        if (t.id == id && !t.cancelled) {
+            if (ticking_) t.cancelled = true;
+            else Destroy(t);
+        }
+    if (!ticking_) std::erase_if(tasks_, [](const Task& t) { return t.cancelled; });
+}
+
+void Scheduler::CancelOwned(const Component* owner) {
+    bool any = false;
+    for (auto& t : tasks_)
+        if (t.hasOwner && t.ownerPtr == owner && !t.cancelled) {
+            any = true;
+            if (ticking_) t.cancelled = true;
+            else Destroy(t);
+        }
+    if (any && !ticking_) std::erase_if(tasks_, [](const Task& t) { return t.cancelled; });
+}
+
+bool Scheduler::IsPending(TaskId id) const {
+    return std::any_of(tasks_.begin(), tasks_.end(), [&](const Task& t) { return t.id == id && !t.cancelled; });
+}
+
+bool Scheduler::Ready(const Task& t) const {
+    if (!t.routine) return now_ + kTimeSlack >= t.due;
+    auto& p = t.routine.promise();
+    if (p.waitFrame) return true;
+    if (p.until) return p.until();
+    return now_ + kTimeSlack >= p.resumeAt;
+}
+
+void Scheduler::Tick() {
+    ticking_ = true;
+    // Tasks added while ticking wait for the next frame.
+    const size_t n = tasks_.size();
+    for (size_t i = 0; i < n; ++i) {
+        if (tasks_[i].cancelled) continue;
+        if (tasks_[i].hasOwner && !tasks_[i].owner) {
+            tasks_[i].cancelled = true;
+            continue;
+        }
+        if (!Ready(tasks_[i])) continue;
+        if (tasks_[i].routine) {
+            auto h = tasks_[i].routine;
+            auto& p = h.promise();
+            p.waitFrame = false;
+            p.until = nullptr;
+            Scheduler* prev = g_resuming;
+            g_resuming = this;
+            h.resume();
+            g_resuming = prev;
+            if (h.done()) tasks_[i].cancelled = true;
+        } else if (tasks_[i].interval < 0) {
+            auto fn = std::move(tasks_[i].fn);
+            tasks_[i].cancelled = true;
+            fn();
+        } else {
+            tasks_[i].due += std::max(tasks_[i].interval, 1e-6);
+            auto fn = tasks_[i].fn;  // the call may cancel itself
+            fn();
+        }
+    }
+    ticking_ = false;
+    for (auto& t : tasks_)
+        if (t.cancelled) Destroy(t);
+    std::erase_if(tasks_, [](const Task& t) { return t.cancelled; });
+}
+
+}  // namespace engine

@@ -1,0 +1,128 @@
+// The UI widget model: plain data on scene objects that the window draws and tests press.
+//
+// Coordinates: a Canvas root stands at (0, 0); every widget's object position is the centre of its
+// rectangle in the portrait reference resolution (1080 x 1920, x right, y down from the top edge).
+// Children are placed relative to their parent; scale tweens on a panel scale everything below it.
+#pragma once
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/Component.h"
+#include "engine/Math.h"
+
+namespace engine {
+
+inline constexpr float kReferenceWidth = 1080.0f;
+inline constexpr float kReferenceHeight = 1920.0f;
+
+/// A rectangle in reference units.
+struct Rect {
+    float x = 0, y = 0, w = 0, h = 0;  // top-left corner and size
+    bool Contains(Vec2 p) const { return p.x >= x && p.x <= x + w && p.y >= y && p.y <= y + h; }
+    Vec2 Center() const { return {x + w * 0.5f, y + h * 0.5f}; }
+};
+
+/// Marks the root of a UI tree; higher `sortOrder` draws on top.
+class Canvas : public Component {
+public:
+    int sortOrder = 0;
+};
+
+/// Base of every widget: a sized rectangle centred on its object.
+class Widget : public Component {
+public:
+    /// Size in reference units before the hierarchy's scale.
+    Vec2 size{100, 100};
+    /// Whether the widget takes pointer input (and blocks the island below it).
+    bool raycastTarget = true;
+    /// The rectangle on screen, in reference units.
+    Rect ScreenRect() const;
+    /// Drawn and hit-testable: active and enabled.
+    bool Visible() const { return isActiveAndEnabled(); }
+};
+
+enum class TextAlign { Left, Center, Right };
+
+/// A text label.
+class Text : public Widget {
+public:
+    Text() { raycastTarget = false; }
+    std::string text;
+    float fontSize = 48;
+    Color color{1, 1, 1, 1};
+    TextAlign align = TextAlign::Center;
+};
+
+/// A picture, optionally filled partially (bars, radial timers).
+class Image : public Widget {
+public:
+    Image() { raycastTarget = false; }
+    /// Sprite name; the window maps it to a colour or a picture.
+    std::string sprite;
+    Color color{1, 1, 1, 1};
+    /// 0..1; how much of the image is drawn, from the left edge.
+    float fillAmount = 1.0f;
+    /// Size of the sprite in reference units, applied by SetNativeSize.
+    Vec2 nativeSize{100, 100};
+    void SetNativeSize() { size = nativeSize; }
+};
+
+/// A pressable button.
+class Button : public Widget {
+public:
+    bool interactable = true;
+    /// Runs the handlers when the button is visible and interactable; returns whether it did.
+    bool Press();
+    /// Adds a click handler; handlers run in the order added.
+    void AddListener(std::function<void()> fn) { onClick.push_back(std::move(fn)); }
+    void RemoveAllListeners() { onClick.clear(); }
+    std::vector<std::function<void()>> onClick;
+};
+
+/// An on/off switch.
+class Toggle : public Widget {
+public:
+    bool isOn = true;
+    bool interactable = true;
+    /// Sets the state; handlers run only when it changes and `notify` is set.
+    void SetIsOn(bool on, bool notify = true);
+    /// Flips the state as a tap does; returns whether it was taken.
+    bool Press();
+    std::vector<std::function<void(bool)>> onValueChanged;
+};
+
+/// A horizontal slider.
+class Slider : public Widget {
+public:
+    float minValue = 0, maxValue = 1, value = 0;
+    bool interactable = true;
+    std::vector<std::function<void(float)>> onValueChanged;
+    void SetValue(float v);
+};
+
+/// A vertically scrolling area; 1 is the top, 0 the bottom.
+class ScrollView : public Widget {
+public:
+    float verticalNormalizedPosition = 1.0f;
+    /// Height of the content in reference units.
+    float contentHeight = 0;
+};
+
+class Engine;
+
+/// Pointer queries and presses on the widget model.
+namespace ui {
+/// Every visible widget in draw order (canvas sort order, then hierarchy order).
+std::vector<Widget*> DrawList(Engine& engine);
+/// The topmost visible widget that takes input at `point` (reference units), or null.
+Widget* HitTest(Engine& engine, Vec2 point);
+/// Presses whatever a tap at `point` hits; returns whether a widget took it.
+bool TapAt(Engine& engine, Vec2 point);
+/// A visible button by object name, or null.
+Button* FindButton(Engine& engine, std::string_view name);
+/// Presses the visible button named `name`; false when it is missing, hidden or not interactable.
+bool Press(Engine& engine, std::string_view name);
+}  // namespace ui
+
+}  // namespace engine

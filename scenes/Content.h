@@ -1,0 +1,15 @@
+// Authored content files (island layout, UI layout, option tables): compiled into the binary,
+// or read from a content directory given on the command line for editing without a rebuild.
+#pragma once
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace content {
+
+/// Reads content files from `dir` instead of the built-in copies (empty: built-in).
+void SetOverrideDir(std::filesystem::path dir);
+/// The text of a content file such as "island.json"; throws std::runtime_error when missing.
+std::string Read(std::string_view name);
+
+}  // namespace content

@@ -1,0 +1,7 @@
+#include "scenes/GameScenes.h"
+
+namespace scenes {
+
+void BuildIsland(engine::Scene&) {}
+
+}  // namespace scenes

@@ -1,0 +1,36 @@
+// The player's sound, music and vibration settings, and the game's short vibrations.
+#pragma once
+#include <cstdint>
+#include <memory>
+
+#include "engine/Engine.h"
+#include "services/Vibration.h"
+
+/// Keeps the three settings in the preference store (1 = on) and vibrates when vibration is on.
+class SoundManager : public engine::Component {
+public:
+    /// The live settings object; the first live one in a scene keeps the slot.
+    static engine::Ref<SoundManager> Instance;
+
+    /// Whether sound effects play: 1 on, anything else off; 1 when never set.
+    int32_t IsSoundOn() const;
+    void SetIsSoundOn(int32_t value);
+    /// Whether music plays: 1 on, anything else off; 1 when never set.
+    int32_t IsMusicOn() const;
+    void SetIsMusicOn(int32_t value);
+    /// Whether the phone vibrates: 1 on, anything else off; 1 when never set.
+    int32_t IsVibrationOn() const;
+    void SetIsVibrationOn(int32_t value);
+
+    /// Vibrates for `vibrationValue` milliseconds (truncated) when vibration is on; `feedback` is unused.
+    void PlayVibration(float vibrationValue, int feedback = 0);
+
+    /// Replaces the motor (the desktop stand-in until then).
+    void SetVibration(std::unique_ptr<Vibration> vibration) { vibration_ = std::move(vibration); }
+
+protected:
+    void OnCreate() override;
+
+private:
+    std::unique_ptr<Vibration> vibration_;
+};

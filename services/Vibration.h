@@ -1,0 +1,25 @@
+// The phone's vibration motor, behind an interface so a desktop build and tests can stand in for it.
+#pragma once
+
+namespace engine {
+class Log;
+}
+
+/// Vibrates the device.
+class Vibration {
+public:
+    virtual ~Vibration() = default;
+    /// Vibrates for about `milliseconds`.
+    virtual void Vibrate(int milliseconds) = 0;
+};
+
+/// The desktop stand-in: a computer has no motor, so each request becomes a debug log line.
+class DesktopVibration final : public Vibration {
+public:
+    explicit DesktopVibration(engine::Log& log) : log_(log) {}
+    /// Writes "Vibrate <ms> ms" to the debug log.
+    void Vibrate(int milliseconds) override;
+
+private:
+    engine::Log& log_;
+};

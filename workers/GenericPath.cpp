@@ -1,0 +1,3 @@
+#include "workers/GenericPath.h"
+
+GenericPath::GenericPath() = default;
