@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,14 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kKeys = 200;
+
+// The table PlayerPrefs creates, and the same table with its type check spelled as an IN list.
+constexpr const char* kTable =
+    "CREATE TABLE prefs(key TEXT PRIMARY KEY, "
+    "type TEXT NOT NULL CHECK(type = 'int' OR type = 'float' OR type = 'string'), value)";
+constexpr const char* kInListTable =
+    "CREATE TABLE prefs(key TEXT PRIMARY KEY, "
+    "type TEXT NOT NULL CHECK(type IN ('int','float','string')), value)";
 
 class TempDir {
   public:
@@ -52,12 +61,90 @@ struct Round {
             texts[i] = "{\"value\":" + std::to_string(round * 7 + i) + ".25,\"moneyPrefix\":3}";
         }
     }
+
+    void SetInto(engine::PlayerPrefs& prefs) const {
+        for (int i = 0; i < kKeys; ++i) {
+            switch (i % 3) {
+                case 0:
+                    prefs.SetInt(keys[i], ints[i]);
+                    break;
+                case 1:
+                    prefs.SetFloat(keys[i], floats[i]);
+                    break;
+                default:
+                    prefs.SetString(keys[i], texts[i]);
+            }
+        }
+    }
+};
+
+// The same rows written straight through SQLite: one prepared upsert, the pragmas PlayerPrefs uses.
+class BareStore {
+  public:
+    BareStore(const fs::path& file, const char* table) {
+        if (sqlite3_open(file.c_str(), &db_) != SQLITE_OK) return;
+        sqlite3_exec(db_, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
+        sqlite3_exec(db_, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);
+        sqlite3_exec(db_, table, nullptr, nullptr, nullptr);
+        begin_ = Prepare("BEGIN IMMEDIATE");
+        commit_ = Prepare("COMMIT");
+        upsert_ = Prepare(
+            "INSERT INTO prefs(key, type, value) VALUES(?1, ?2, ?3) "
+            "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value");
+    }
+    ~BareStore() {
+        for (sqlite3_stmt* stmt : {begin_, commit_, upsert_}) sqlite3_finalize(stmt);
+        sqlite3_close(db_);
+    }
+    bool ok() const { return begin_ && commit_ && upsert_; }
+
+    bool Write(const Round& values) {
+        Step(begin_);
+        for (int i = 0; i < kKeys; ++i) {
+            const std::string& key = values.keys[i];
+            sqlite3_bind_text(upsert_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+            switch (i % 3) {
+                case 0:
+                    sqlite3_bind_text(upsert_, 2, "int", 3, SQLITE_STATIC);
+                    sqlite3_bind_int(upsert_, 3, values.ints[i]);
+                    break;
+                case 1:
+                    sqlite3_bind_text(upsert_, 2, "float", 5, SQLITE_STATIC);
+                    sqlite3_bind_double(upsert_, 3, values.floats[i]);
+                    break;
+                default:
+                    sqlite3_bind_text(upsert_, 2, "string", 6, SQLITE_STATIC);
+                    sqlite3_bind_text(upsert_, 3, values.texts[i].data(),
+                                      static_cast<int>(values.texts[i].size()), SQLITE_STATIC);
+            }
+            Step(upsert_);
+        }
+        return Step(commit_) == SQLITE_DONE;
+    }
+
+  private:
+    sqlite3_stmt* Prepare(const char* sql) {
+        sqlite3_stmt* stmt = nullptr;
+        sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr);
+        return stmt;
+    }
+    static int Step(sqlite3_stmt* stmt) {
+        int code = sqlite3_step(stmt);
+        sqlite3_reset(stmt);
+        return code;
+    }
+
+    sqlite3* db_ = nullptr;
+    sqlite3_stmt* begin_ = nullptr;
+    sqlite3_stmt* commit_ = nullptr;
+    sqlite3_stmt* upsert_ = nullptr;
 };
 
 double Seconds(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
+// Only Save is timed; the setters that fill memory before it are not.
 void BM_PlayerPrefsSave(benchmark::State& state) {
     TempDir dir;
     auto prefs = engine::PlayerPrefs::Open(dir.path());
@@ -69,18 +156,7 @@ void BM_PlayerPrefsSave(benchmark::State& state) {
     int64_t round = 0;
     for (auto _ : state) {
         values.Fill(++round);
-        for (int i = 0; i < kKeys; ++i) {
-            switch (i % 3) {
-                case 0:
-                    prefs->SetInt(values.keys[i], values.ints[i]);
-                    break;
-                case 1:
-                    prefs->SetFloat(values.keys[i], values.floats[i]);
-                    break;
-                default:
-                    prefs->SetString(values.keys[i], values.texts[i]);
-            }
-        }
+        values.SetInto(*prefs);
         auto start = Clock::now();
         bool saved = prefs->Save();
         state.SetIterationTime(Seconds(start));
@@ -89,72 +165,23 @@ void BM_PlayerPrefsSave(benchmark::State& state) {
 }
 BENCHMARK(BM_PlayerPrefsSave)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
-void Exec(sqlite3* db, const char* sql) {
-    sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
-}
-
-sqlite3_stmt* Prepare(sqlite3* db, const char* sql) {
-    sqlite3_stmt* stmt = nullptr;
-    sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr);
-    return stmt;
-}
-
+// in_list:0 is the table PlayerPrefs creates; in_list:1 shows what an IN-list type check costs.
 void BM_BareSqliteTransaction(benchmark::State& state) {
     TempDir dir;
-    sqlite3* db = nullptr;
-    if (sqlite3_open((dir.path() / "bare.sqlite").c_str(), &db) != SQLITE_OK) {
+    BareStore bare(dir.path() / "bare.sqlite", state.range(0) ? kInListTable : kTable);
+    if (!bare.ok()) {
         state.SkipWithError("cannot open");
         return;
     }
-    Exec(db, "PRAGMA journal_mode = WAL");
-    Exec(db, "PRAGMA synchronous = FULL");
-    // in_list:0 is the table PlayerPrefs creates; in_list:1 spells its type check as an IN list, to show what
-    // that spelling costs.
-    Exec(db, state.range(0)
-                 ? "CREATE TABLE prefs(key TEXT PRIMARY KEY, "
-                   "type TEXT NOT NULL CHECK(type IN ('int','float','string')), value)"
-                 : "CREATE TABLE prefs(key TEXT PRIMARY KEY, "
-                   "type TEXT NOT NULL CHECK(type = 'int' OR type = 'float' OR type = 'string'), value)");
-    sqlite3_stmt* begin = Prepare(db, "BEGIN IMMEDIATE");
-    sqlite3_stmt* commit = Prepare(db, "COMMIT");
-    sqlite3_stmt* upsert =
-        Prepare(db,
-                "INSERT INTO prefs(key, type, value) VALUES(?1, ?2, ?3) "
-                "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value");
     Round values;
     int64_t round = 0;
     for (auto _ : state) {
         values.Fill(++round);
         auto start = Clock::now();
-        sqlite3_step(begin);
-        sqlite3_reset(begin);
-        for (int i = 0; i < kKeys; ++i) {
-            const std::string& key = values.keys[i];
-            sqlite3_bind_text(upsert, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-            switch (i % 3) {
-                case 0:
-                    sqlite3_bind_text(upsert, 2, "int", 3, SQLITE_STATIC);
-                    sqlite3_bind_int(upsert, 3, values.ints[i]);
-                    break;
-                case 1:
-                    sqlite3_bind_text(upsert, 2, "float", 5, SQLITE_STATIC);
-                    sqlite3_bind_double(upsert, 3, values.floats[i]);
-                    break;
-                default:
-                    sqlite3_bind_text(upsert, 2, "string", 6, SQLITE_STATIC);
-                    sqlite3_bind_text(upsert, 3, values.texts[i].data(),
-                                      static_cast<int>(values.texts[i].size()), SQLITE_STATIC);
-            }
-            sqlite3_step(upsert);
-            sqlite3_reset(upsert);
-        }
-        bool committed = sqlite3_step(commit) == SQLITE_DONE;
-        sqlite3_reset(commit);
+        bool written = bare.Write(values);
         state.SetIterationTime(Seconds(start));
-        if (!committed) state.SkipWithError("COMMIT failed");
+        if (!written) state.SkipWithError("COMMIT failed");
     }
-    for (sqlite3_stmt* stmt : {begin, commit, upsert}) sqlite3_finalize(stmt);
-    sqlite3_close(db);
 }
 BENCHMARK(BM_BareSqliteTransaction)
     ->ArgName("in_list")
@@ -162,6 +189,43 @@ BENCHMARK(BM_BareSqliteTransaction)
     ->Arg(1)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
+
+// Both writes in turn in every iteration, so that load on the machine hits them alike; the counters give
+// each one's microseconds per write and their ratio.
+void BM_SaveThenBareInTurn(benchmark::State& state) {
+    TempDir dir;
+    auto prefs = engine::PlayerPrefs::Open(dir.path());
+    BareStore bare(dir.path() / "bare.sqlite", kTable);
+    if (prefs->File().empty() || !bare.ok()) {
+        state.SkipWithError("cannot open");
+        return;
+    }
+    Round values;
+    int64_t round = 0;
+    double saveSeconds = 0.0;
+    double bareSeconds = 0.0;
+    for (auto _ : state) {
+        values.Fill(++round);
+        values.SetInto(*prefs);
+        auto start = Clock::now();
+        bool saved = prefs->Save();
+        double save = Seconds(start);
+        start = Clock::now();
+        bool written = bare.Write(values);
+        double plain = Seconds(start);
+        saveSeconds += save;
+        bareSeconds += plain;
+        state.SetIterationTime(save + plain);
+        if (!saved || !written) state.SkipWithError("write failed");
+    }
+    auto perIteration = [&](double seconds) {
+        return seconds * 1e6 / static_cast<double>(state.iterations());
+    };
+    state.counters["save_us"] = perIteration(saveSeconds);
+    state.counters["bare_us"] = perIteration(bareSeconds);
+    state.counters["ratio"] = bareSeconds > 0.0 ? saveSeconds / bareSeconds : 0.0;
+}
+BENCHMARK(BM_SaveThenBareInTurn)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

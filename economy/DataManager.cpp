@@ -31,54 +31,106 @@ std::string Joined(std::string_view a, std::string_view b) {
 
 }  // namespace
 
-engine::PlayerPrefs& DataManager::Store() { return engine::Engine::Current().prefs(); }
+engine::PlayerPrefs& DataManager::Store() {
+    return engine::Engine::Current().prefs();
+}
 
 std::optional<Money> DataManager::ReadMoney(std::string_view key) {
     return Money::FromJson(Store().GetString(key));
 }
 
-void DataManager::WriteMoney(std::string_view key, const Money& money) { Store().SetString(key, money.ToJson()); }
+void DataManager::WriteMoney(std::string_view key, const Money& money) {
+    Store().SetString(key, money.ToJson());
+}
 
-std::optional<Money> DataManager::DefaultMoney() { return ReadMoney(kDefaultMoney); }
-void DataManager::DefaultMoney(const Money& money) { WriteMoney(kDefaultMoney, money); }
+std::optional<Money> DataManager::DefaultMoney() {
+    return ReadMoney(kDefaultMoney);
+}
+void DataManager::DefaultMoney(const Money& money) {
+    WriteMoney(kDefaultMoney, money);
+}
 
 std::optional<Money> DataManager::TotalMoney() {
     auto& store = Store();
     return Money::FromJson(store.GetString(kTotalMoney, store.GetString(kDefaultMoney)));
 }
-void DataManager::TotalMoney(const Money& money) { WriteMoney(kTotalMoney, money); }
+void DataManager::TotalMoney(const Money& money) {
+    WriteMoney(kTotalMoney, money);
+}
 
-std::optional<Money> DataManager::EmployeeEarningUpgradeAmount() { return ReadMoney(kEarningUpgradeAmount); }
-void DataManager::EmployeeEarningUpgradeAmount(const Money& money) { WriteMoney(kEarningUpgradeAmount, money); }
+std::optional<Money> DataManager::EmployeeEarningUpgradeAmount() {
+    return ReadMoney(kEarningUpgradeAmount);
+}
+void DataManager::EmployeeEarningUpgradeAmount(const Money& money) {
+    WriteMoney(kEarningUpgradeAmount, money);
+}
 
-std::optional<Money> DataManager::EmployeeSpeedUpgradeAmount() { return ReadMoney(kSpeedUpgradeAmount); }
-void DataManager::EmployeeSpeedUpgradeAmount(const Money& money) { WriteMoney(kSpeedUpgradeAmount, money); }
+std::optional<Money> DataManager::EmployeeSpeedUpgradeAmount() {
+    return ReadMoney(kSpeedUpgradeAmount);
+}
+void DataManager::EmployeeSpeedUpgradeAmount(const Money& money) {
+    WriteMoney(kSpeedUpgradeAmount, money);
+}
 
-std::optional<Money> DataManager::EmployeeCountUpgradeAmount() { return ReadMoney(kCountUpgradeAmount); }
-void DataManager::EmployeeCountUpgradeAmount(const Money& money) { WriteMoney(kCountUpgradeAmount, money); }
+std::optional<Money> DataManager::EmployeeCountUpgradeAmount() {
+    return ReadMoney(kCountUpgradeAmount);
+}
+void DataManager::EmployeeCountUpgradeAmount(const Money& money) {
+    WriteMoney(kCountUpgradeAmount, money);
+}
 
-std::optional<Money> DataManager::EmployeeCurrentEarningAmount() { return ReadMoney(kCurrentEarningAmount); }
-void DataManager::EmployeeCurrentEarningAmount(const Money& money) { WriteMoney(kCurrentEarningAmount, money); }
+std::optional<Money> DataManager::EmployeeCurrentEarningAmount() {
+    return ReadMoney(kCurrentEarningAmount);
+}
+void DataManager::EmployeeCurrentEarningAmount(const Money& money) {
+    WriteMoney(kCurrentEarningAmount, money);
+}
 
-int32_t DataManager::TotalDiamonds() { return Store().GetInt(kTotalDiamonds, 0); }
-void DataManager::TotalDiamonds(int32_t value) { Store().SetInt(kTotalDiamonds, value); }
+int32_t DataManager::TotalDiamonds() {
+    return Store().GetInt(kTotalDiamonds, 0);
+}
+void DataManager::TotalDiamonds(int32_t value) {
+    Store().SetInt(kTotalDiamonds, value);
+}
 
-int32_t DataManager::IsFirstTimeStart() { return Store().GetInt(kIsFirstTimeStart, 0); }
-void DataManager::IsFirstTimeStart(int32_t value) { Store().SetInt(kIsFirstTimeStart, value); }
+int32_t DataManager::IsFirstTimeStart() {
+    return Store().GetInt(kIsFirstTimeStart, 0);
+}
+void DataManager::IsFirstTimeStart(int32_t value) {
+    Store().SetInt(kIsFirstTimeStart, value);
+}
 
-int32_t DataManager::TotalEmployeesUnlocked() { return Store().GetInt(kTotalEmployeesUnlocked, 0); }
-void DataManager::TotalEmployeesUnlocked(int32_t value) { Store().SetInt(kTotalEmployeesUnlocked, value); }
+int32_t DataManager::TotalEmployeesUnlocked() {
+    return Store().GetInt(kTotalEmployeesUnlocked, 0);
+}
+void DataManager::TotalEmployeesUnlocked(int32_t value) {
+    Store().SetInt(kTotalEmployeesUnlocked, value);
+}
 
-int32_t DataManager::IsEarningBoostEnable() { return Store().GetInt(kIsEarningBoostEnable, 0); }
-void DataManager::IsEarningBoostEnable(int32_t value) { Store().SetInt(kIsEarningBoostEnable, value); }
+int32_t DataManager::IsEarningBoostEnable() {
+    return Store().GetInt(kIsEarningBoostEnable, 0);
+}
+void DataManager::IsEarningBoostEnable(int32_t value) {
+    Store().SetInt(kIsEarningBoostEnable, value);
+}
 
-int32_t DataManager::IsBoostEnable() { return Store().GetInt(kIsBoostEnable, 0); }
-void DataManager::IsBoostEnable(int32_t value) { Store().SetInt(kIsBoostEnable, value); }
+int32_t DataManager::IsBoostEnable() {
+    return Store().GetInt(kIsBoostEnable, 0);
+}
+void DataManager::IsBoostEnable(int32_t value) {
+    Store().SetInt(kIsBoostEnable, value);
+}
 
-float DataManager::EmployeeCurrentSpeed() { return Store().GetFloat(kEmployeeCurrentSpeed, 0.0f); }
-void DataManager::EmployeeCurrentSpeed(float value) { Store().SetFloat(kEmployeeCurrentSpeed, value); }
+float DataManager::EmployeeCurrentSpeed() {
+    return Store().GetFloat(kEmployeeCurrentSpeed, 0.0f);
+}
+void DataManager::EmployeeCurrentSpeed(float value) {
+    Store().SetFloat(kEmployeeCurrentSpeed, value);
+}
 
-int32_t DataManager::MultiplyFactor(std::string_view type) { return Store().GetInt(Joined(kMultiplyFactor, type), 1); }
+int32_t DataManager::MultiplyFactor(std::string_view type) {
+    return Store().GetInt(Joined(kMultiplyFactor, type), 1);
+}
 void DataManager::MultiplyFactor(std::string_view type, int32_t value) {
     Store().SetInt(Joined(kMultiplyFactor, type), value);
 }

@@ -10,7 +10,7 @@
 
 /// The economy's store entries, and the component that keeps the zero fallback amount in place.
 class DataManager : public engine::Component {
-public:
+  public:
     /// The zero amount that a missing total falls back to; absent when the text is empty or unreadable.
     static std::optional<Money> DefaultMoney();
     static void DefaultMoney(const Money& money);
@@ -56,10 +56,10 @@ public:
     static float TimeToUpgrade(std::string_view type);
     static void TimeToUpgrade(std::string_view type, float value);
 
-protected:
+  protected:
     void OnCreate() override;
 
-private:
+  private:
     static engine::PlayerPrefs& Store();
     static std::optional<Money> ReadMoney(std::string_view key);
     static void WriteMoney(std::string_view key, const Money& money);

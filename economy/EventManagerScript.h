@@ -10,10 +10,10 @@ using MoneyUpdate = std::function<void()>;
 
 /// Holds the game's money-updated event; the component itself has no behaviour.
 class EventManagerScript : public engine::Component {
-public:
+  public:
     /// A list of callbacks, each remembered with the object that subscribed it.
     class MoneyUpdateEvent {
-    public:
+      public:
         /// Subscribes `callback` on behalf of `subscriber`; the same subscriber may subscribe more than once.
         void Add(const void* subscriber, MoneyUpdate callback);
         /// Removes the latest subscription of `subscriber`; does nothing when it has none.
@@ -24,10 +24,11 @@ public:
         size_t Count() const { return subscriptions_.size(); }
         /// Drops every subscription.
         void Clear() { subscriptions_.clear(); }
-        /// Calls each subscriber once, in subscription order; changes made by a callback take effect next time.
+        /// Calls each subscriber once, in subscription order; changes made by a callback take effect next
+        /// time.
         void Invoke() const;
 
-    private:
+      private:
         struct Subscription {
             const void* subscriber;
             MoneyUpdate callback;

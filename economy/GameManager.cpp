@@ -77,10 +77,14 @@ void GameManager::InitGameData() {
 
 void GameManager::GetData() {
     Restore(totalMoney, DataManager::TotalMoney(), "TotalMoney");
-    Restore(currentEarningAmount, DataManager::EmployeeCurrentEarningAmount(), "EmployeeCurrentEarningAmount");
-    Restore(currentEarningUpgradePrice, DataManager::EmployeeEarningUpgradeAmount(), "EmployeeEarningUpgradeAmount");
-    Restore(currentEmployeeCountPrice, DataManager::EmployeeCountUpgradeAmount(), "EmployeeCountUpgradeAmount");
-    Restore(currentSpeedUpgradePrice, DataManager::EmployeeSpeedUpgradeAmount(), "EmployeeSpeedUpgradeAmount");
+    Restore(currentEarningAmount, DataManager::EmployeeCurrentEarningAmount(),
+            "EmployeeCurrentEarningAmount");
+    Restore(currentEarningUpgradePrice, DataManager::EmployeeEarningUpgradeAmount(),
+            "EmployeeEarningUpgradeAmount");
+    Restore(currentEmployeeCountPrice, DataManager::EmployeeCountUpgradeAmount(),
+            "EmployeeCountUpgradeAmount");
+    Restore(currentSpeedUpgradePrice, DataManager::EmployeeSpeedUpgradeAmount(),
+            "EmployeeSpeedUpgradeAmount");
     totalEmployeesUnlocked = DataManager::TotalEmployeesUnlocked();
     employeeSpeed = DataManager::EmployeeCurrentSpeed();
     speedIndex = DataManager::MultiplyFactor(kSpeedIndex);
@@ -148,8 +152,9 @@ void GameManager::UpdateEmployeeSpeed() {
     employeeSpeed += employeeSpeedUpgradeValue;
     currentSpeed = employeeSpeed * boostFactor;
     const float multiplier = 30.0f / timeToUpdateSpeedFactor;
-    currentSpeedUpgradePrice = Money::Multiply(Money::Multiply(currentEarningAmount, static_cast<double>(speedIndex)),
-                                               static_cast<double>(multiplier));
+    currentSpeedUpgradePrice =
+        Money::Multiply(Money::Multiply(currentEarningAmount, static_cast<double>(speedIndex)),
+                        static_cast<double>(multiplier));
     speedIndex += 1;
     StepDivisor(timeToUpdateSpeedFactor);
     EventManagerScript::MoneyUpdateCalled();
@@ -162,8 +167,9 @@ void GameManager::UpdateEmployeeCount() {
     }
     totalMoney = totalMoney - currentEmployeeCountPrice;
     const float multiplier = 60.0f / timeToUpdateCountFactor;
-    currentEmployeeCountPrice = Money::Multiply(
-        Money::Multiply(currentEarningAmount, static_cast<double>(countIndex)), static_cast<double>(multiplier));
+    currentEmployeeCountPrice =
+        Money::Multiply(Money::Multiply(currentEarningAmount, static_cast<double>(countIndex)),
+                        static_cast<double>(multiplier));
     countIndex += 1;
     StepDivisor(timeToUpdateCountFactor);
     totalEmployeesUnlocked += 1;
@@ -219,7 +225,9 @@ void GameManager::HideBooster() {
     currentSpeed = employeeSpeed;
 }
 
-void GameManager::CalculateUpdatedRewardAmount() { updatedRewardAmount = currentEarningAmount; }
+void GameManager::CalculateUpdatedRewardAmount() {
+    updatedRewardAmount = currentEarningAmount;
+}
 
 void GameManager::SpawnBoat() {
     if (auto* workers = WorkerManager::Instance.get()) workers->SpawnBoat();

@@ -10,7 +10,7 @@ namespace Managers {
 
 /// Owns the player's money and gems, prices and applies the upgrades, and saves the economy.
 class GameManager : public engine::Component {
-public:
+  public:
     /// The live economy manager; the first one created in a scene keeps the slot.
     static engine::Ref<GameManager> Instance;
 
@@ -115,7 +115,7 @@ public:
     /// Copies the earning amount into the amount paid per block.
     void CalculateUpdatedRewardAmount();
 
-protected:
+  protected:
     void OnCreate() override;
     void OnStart() override;
     void OnDisable() override;
@@ -126,7 +126,7 @@ protected:
     /// Asks the work-site owner for one more worker's boat; a seam for tests.
     virtual void SpawnBoat();
 
-private:
+  private:
     /// The singleton slot belongs to this object (a later copy stays inert).
     bool IsInstance() const { return Instance.get() == this; }
     /// Shrinks a price divisor by one step while it is above the floor.

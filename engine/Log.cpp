@@ -101,8 +101,9 @@ void Log::Clear() {
 }
 
 Log& GetLog() {
-    static Log log;
-    return log;
+    // Never destroyed, so that services shutting down at exit can still log.
+    static Log* log = new Log();
+    return *log;
 }
 
 }  // namespace engine

@@ -4,7 +4,6 @@
 
 #include <charconv>
 #include <chrono>
-#include <cmath>
 #include <ctime>
 #include <limits>
 #include <stdexcept>
@@ -104,7 +103,7 @@ std::string UtcStamp() {
     return buffer;
 }
 
-// SQLite's check report spans many lines; the log wants one short line per event.
+// SQLite's check report spans many lines, and keys may hold anything; the log wants one short line per event.
 std::string OneLine(std::string text) {
     constexpr size_t kMaxLength = 160;
     for (char& c : text) {
@@ -158,7 +157,7 @@ struct PlayerPrefs::Connection {
 PlayerPrefs::Values PlayerPrefs::LoadRows(sqlite3* db) {
     {
         Query check(db, "PRAGMA quick_check");
-        if (!check.Next() || check.Text(0) != "ok") Damaged("quick_check: " + OneLine(check.Text(0)));
+        if (!check.Next() || check.Text(0) != "ok") Damaged("quick_check: " + check.Text(0));
     }
     std::vector<std::pair<std::string, int>> columns;
     {
@@ -229,7 +228,7 @@ std::unique_ptr<PlayerPrefs> PlayerPrefs::Open(const fs::path& dataDir) {
         prefs->Attach(file);
         return prefs;
     } catch (const StoreFault& fault) {
-        reason = fault.what();
+        reason = OneLine(fault.what());
         bool present = Exists(file) || Exists(WithSuffix(file, "-wal")) || Exists(WithSuffix(file, "-shm"));
         if (!fault.damaged || !present) {
             log.Error("prefs: cannot open " + file.string() + ": " + reason + memoryOnly);
@@ -241,9 +240,7 @@ std::unique_ptr<PlayerPrefs> PlayerPrefs::Open(const fs::path& dataDir) {
     const std::string stamp = UtcStamp();
     fs::path aside;
     for (int attempt = 1;; ++attempt) {
-        std::string name =
-            file.string() + ".corrupt-" + stamp + (attempt > 1 ? "-" + std::to_string(attempt) : "");
-        aside = name;
+        aside = file.string() + ".corrupt-" + stamp + (attempt > 1 ? "-" + std::to_string(attempt) : "");
         if (!Exists(aside) && !Exists(WithSuffix(aside, "-wal")) && !Exists(WithSuffix(aside, "-shm"))) break;
     }
     // The journal companions move with it: left behind, SQLite would replay them into the new file.

@@ -8,6 +8,7 @@ void RegisterAll(engine::Engine& engine) {
         BuildEconomy(s);
         BuildGamePlayUi(s);
     });
+    engine.RegisterScene(kReset, BuildResetScene);
 }
 
 }  // namespace scenes

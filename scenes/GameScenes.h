@@ -19,4 +19,7 @@ void BuildEconomy(engine::Scene& scene);
 /// The main screen: camera, canvas, panels and buttons.
 void BuildGamePlayUi(engine::Scene& scene);
 
+/// The pass-through scene of the move to the next world: resets the save and reloads the gameplay scene.
+void BuildResetScene(engine::Scene& scene);
+
 }  // namespace scenes

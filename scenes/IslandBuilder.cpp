@@ -1,7 +1,340 @@
+// Builds the island from island.json: scenery, the ten sites with their blocks and props, the approach
+// paths, the boats with their workers, the work-site owner and the camera.
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Engine.h"
+#include "scenes/Content.h"
 #include "scenes/GameScenes.h"
+#include "scenes/IslandData.h"
+#include "workers/Block.h"
+#include "workers/BoatScript.h"
+#include "workers/GenericPath.h"
+#include "workers/HousePath.h"
+#include "workers/SpawnBoxes.h"
+#include "workers/Worker.h"
+#include "workers/WorkerManager.h"
 
 namespace scenes {
+namespace {
 
-void BuildIsland(engine::Scene&) {}
+using engine::SceneObject;
+
+constexpr const char* kIslandFile = "island.json";
+
+engine::Vec3 V(const Vec3f& v) { return {v.x, v.y, v.z}; }
+engine::Color C(const Rgba& c) { return {c.r, c.g, c.b, c.a}; }
+
+engine::Shape ToShape(Shape s) {
+    switch (s) {
+        case Shape::Cube:
+            return engine::Shape::Cube;
+        case Shape::Cylinder:
+            return engine::Shape::Cylinder;
+        case Shape::Sphere:
+            return engine::Shape::Sphere;
+        case Shape::Cone:
+            return engine::Shape::Cone;
+        case Shape::Wedge:
+            // The renderer has no prism; a box of the same extent keeps the silhouette's footprint.
+            return engine::Shape::Cube;
+    }
+    return engine::Shape::Cube;
+}
+
+// Everything built so far that later steps link up by name.
+class IslandBuilder {
+public:
+    IslandBuilder(engine::Scene& scene, const IslandData& island)
+        : scene_(scene), eng_(scene.engine()), island_(island) {}
+
+    void Build() {
+        // The work-site owner registers before the economy manager asks it for boats.
+        owner_ = &scene_.Create("WorkerManager").AddComponent<WorkerManager>();
+        BuildMaterials();
+        for (const PropData& p : island_.scenery) Prop(p, nullptr);
+        owner_->pathFirstStone = Waypoints("pathFirstStone", island_.pathFirstStone, nullptr);
+        owner_->pathToSecondStone = Waypoints("pathToSecondStone", island_.pathToSecondStone, nullptr);
+        for (const SiteData& site : island_.sites) owner_->housePath.push_back(&Site(site));
+        LinkBlocks();
+        for (size_t i = 0; i < island_.boats.size(); ++i) owner_->boatList.push_back(&Boat(island_.boats[i]));
+
+        owner_->point = &Prop(island_.point, nullptr);
+        SceneObject& celebration = scene_.Create(island_.particle.name);
+        celebration.SetPosition(V(island_.particle.position));
+        auto& fireworks = celebration.AddComponent<engine::ParticleSystem>();
+        fireworks.burstCount = 60;
+        fireworks.startColor = {1.0f, 0.85f, 0.3f, 1};
+        celebration.SetActive(false);
+        owner_->particle = &celebration;
+        for (const std::string& name : island_.objectsToHide) owner_->objectsToHide.push_back(props_.at(name));
+
+        BuildCrates();
+        BuildCamera();
+    }
+
+private:
+    static std::string Key(std::string_view name) { return "island/" + std::string(name); }
+    static std::string SiteKey(int site, std::string_view name) {
+        return "island/site" + std::to_string(site) + "/" + std::string(name);
+    }
+
+    const engine::Material* Shared(const std::string& name) { return &eng_.materials[Key(name)]; }
+
+    void BuildMaterials() {
+        for (const auto& [name, m] : island_.materials) {
+            engine::Material& out = eng_.materials[Key(name)];
+            out = {};
+            out.name = Key(name);
+            out.color = C(m.color);
+            out.transparent = m.transparent;
+        }
+    }
+
+    // Each site drives its own copies of the unpainted looks, so two workers building at once do not
+    // move each other's reveal plane.
+    engine::Material* SiteMaterial(int site, const std::string& name) {
+        engine::Material& out = eng_.materials[SiteKey(site, name)];
+        out = eng_.materials[Key(name)];
+        out.name = SiteKey(site, name);
+        return &out;
+    }
+
+    SceneObject& Shaped(const std::string& name, Shape shape, const Vec3f& position, const Vec3f& size,
+                        const Vec3f& rotation, const engine::Material* material, SceneObject* parent) {
+        SceneObject& o = scene_.Create(name, parent);
+        o.SetPosition(V(position));
+        o.SetRotation(engine::Quat::Euler(V(rotation)));
+        // Unit shapes scaled by the authored size: a block's local height then spans -0.5 to 0.5, which
+        // is what the paint tool's slide heights assume.
+        Vec3f s = size;
+        if (parent) {
+            const engine::Vec3 ps = parent->lossyScale();
+            s = {s.x / ps.x, s.y / ps.y, s.z / ps.z};
+        }
+        o.SetLocalScale(V(s));
+        auto& r = o.AddComponent<engine::MeshRenderer>();
+        r.shape = ToShape(shape);
+        r.sharedMaterial = material;
+        return o;
+    }
+
+    SceneObject& Prop(const PropData& p, SceneObject* parent) {
+        SceneObject& o = Shaped(p.name, p.shape, p.position, p.size, p.rotation, Shared(p.material), parent);
+        props_[p.name] = &o;
+        return o;
+    }
+
+    std::vector<SceneObject*> Waypoints(const std::string& name, const std::vector<Vec3f>& points,
+                                        SceneObject* parent) {
+        std::vector<SceneObject*> out;
+        for (size_t i = 0; i < points.size(); ++i) {
+            SceneObject& o = scene_.Create(name + "." + std::to_string(i), parent);
+            o.SetPosition(V(points[i]));
+            out.push_back(&o);
+        }
+        return out;
+    }
+
+    Block& MakeBlock(const BlockData& b, const engine::Material* look, SceneObject* parent) {
+        SceneObject& o = Shaped(b.id, b.shape, b.position, b.size, b.rotation, look, parent);
+        auto& block = o.AddComponent<Block>();
+        block.meshRenderer = o.GetComponent<engine::MeshRenderer>();
+        block.defaultMaterialAfterPaint = Shared(b.material);
+        blocks_[b.id] = &block;
+        links_.push_back({&block, &b.otherObjects});
+        return block;
+    }
+
+    SceneObject& Stool(const std::string& name, const Placement& at, SceneObject& parent) {
+        SceneObject& o = Shaped(name, Shape::Cylinder, at.position, {0.5f, 0.45f, 0.5f}, at.rotation,
+                                Shared("dockWood"), &parent);
+        o.SetActive(false);
+        return o;
+    }
+
+    void Section(const SectionData& data, GenericPath& out, int site, const std::string& name,
+                 SceneObject& parent) {
+        const std::string id = "site" + std::to_string(site) + "." + name;
+        out.entryPath = Waypoints(id + ".entry", data.entryPath, &parent);
+        out.targetPath = Waypoints(id + ".target", data.targetPath, &parent);
+        out.exitPath = Waypoints(id + ".exit", data.exitPath, &parent);
+        for (const BlockData& b : data.targetObject) {
+            Block& block = MakeBlock(b, &eng_.materials.at(SiteKey(site, b.revealMaterial)), &parent);
+            // Blocks stay hidden until their paint step.
+            block.object().SetActive(false);
+            out.targetObject.push_back(&block);
+        }
+        for (const GradientKey& k : data.paintColor) out.paintColor.keys.push_back({k.t, C(k.color)});
+        out.paintStartColor = C(data.paintStartColor);
+        if (data.paintBucket) {
+            SceneObject& bucket = scene_.Create(id + ".paintBucket", &parent);
+            bucket.SetPosition(V(data.paintBucket->position));
+            bucket.SetRotation(engine::Quat::Euler(V(data.paintBucket->rotation)));
+            auto& r = bucket.AddComponent<engine::MeshRenderer>();
+            r.shape = engine::Shape::Cylinder;
+            r.size = {0.35f, 0.4f, 0.35f};
+            engine::Material paint;
+            paint.name = id + ".paint";
+            paint.color = out.paintStartColor;
+            r.SetMaterial(paint);
+            bucket.SetActive(false);
+            out.paintBucket = &bucket;
+        }
+    }
+
+    // A stair stands in the unpainted look from the start (the workers walk over it) behind its barrier
+    // children, which go when it gets its final look.
+    Block& Stair(const StairData& data, SceneObject& parent) {
+        Block& stair = MakeBlock(data.block, Shared(data.block.revealMaterial), &parent);
+        for (const BlockData& step : data.steps) MakeBlock(step, Shared(step.revealMaterial), &parent);
+        for (const PropData& child : data.children) Prop(child, &stair.object());
+        return stair;
+    }
+
+    HousePath& Site(const SiteData& data) {
+        SceneObject& root = scene_.Create("site" + std::to_string(data.index) + " " + data.name);
+        root.SetPosition(V(data.position));
+        auto& site = root.AddComponent<HousePath>();
+        site.index = data.index;
+        site.isRoof = data.isRoof;
+        site.hasDoor = data.hasDoor;
+        site.hasWindows = data.hasWindows;
+        site.rotationAngle = data.rotationAngle;
+        for (const std::string& m : data.usedMaterial) site.usedMaterial.push_back(SiteMaterial(data.index, m));
+        const std::string id = "site" + std::to_string(data.index);
+        if (data.woodenStool) site.woodenStool = &Stool(id + ".woodenStool", *data.woodenStool, root);
+        if (data.woodenStoolForDoor)
+            site.woodenStoolForDoor = &Stool(id + ".woodenStoolForDoor", *data.woodenStoolForDoor, root);
+        if (data.woodenStoolForWindow)
+            site.woodenStoolForWindow = &Stool(id + ".woodenStoolForWindow", *data.woodenStoolForWindow, root);
+        Section(data.lowerWall, *site.lowerWall, data.index, "lowerWall", root);
+        if (data.upperWall) Section(*data.upperWall, *site.upperWall, data.index, "upperWall", root);
+        if (data.door) Section(*data.door, *site.door, data.index, "door", root);
+        if (data.windows) Section(*data.windows, *site.windows, data.index, "windows", root);
+        if (data.upStair) site.upStair = &Stair(*data.upStair, root);
+        if (data.endStair) site.endStair = &Stair(*data.endStair, root);
+        return site;
+    }
+
+    void LinkBlocks() {
+        for (const auto& [block, names] : links_)
+            for (const std::string& name : *names) block->otherObjects.push_back(blocks_.at(name));
+    }
+
+    engine::ParticleSystem& Effect(const std::string& name, SceneObject& parent, engine::Vec3 at, bool hidden) {
+        SceneObject& o = scene_.Create(name, &parent);
+        o.SetLocalPosition(at);
+        auto& p = o.AddComponent<engine::ParticleSystem>();
+        if (hidden) o.SetActive(false);
+        return p;
+    }
+
+    Worker& MakeWorker(const WorkerData& data, SceneObject& boat) {
+        SceneObject& o = scene_.Create(data.id, &boat);
+        o.SetLocalPosition(V(data.offset));
+        auto& body = o.AddComponent<engine::MeshRenderer>();
+        body.shape = engine::Shape::Figure;
+        body.size = {0.5f, 1.6f, 0.5f};
+        o.AddComponent<engine::Animator>();
+        auto& worker = o.AddComponent<Worker>();
+
+        SceneObject& tool = scene_.Create(data.id + ".paintTool", &o);
+        tool.SetLocalPosition({0.3f, 0.9f, 0.2f});
+        auto& brush = tool.AddComponent<engine::MeshRenderer>();
+        brush.shape = engine::Shape::Cylinder;
+        brush.size = {0.08f, 0.5f, 0.08f};
+        brush.sharedMaterial = Shared("dockWood");
+        tool.SetActive(false);
+        worker.startPoint = &tool;
+        // The mask sits on the always-active worker and follows the tool, which is hidden for most blocks.
+        auto& mask = o.AddComponent<engine::MaskPlane>();
+        mask.plane = &tool;
+        worker.maskPlane = &mask;
+
+        worker.paintEffect = &Effect(data.id + ".paintEffect", o, {0.3f, 1.0f, 0.4f}, false);
+        worker.paintDrop = &Effect(data.id + ".paintDrop", o, {0.3f, 0.2f, 0.4f}, true).object();
+        engine::ParticleSystem& coins = Effect(data.id + ".earningEffect", o, {0, 2.2f, 0}, true);
+        coins.startColor = {1.0f, 0.84f, 0.0f, 1};
+        coins.burstCount = 5;
+        worker.earningEffect = &coins.object();
+        for (int i = 0; i < 2; ++i)
+            worker.particleSystems.push_back(
+                &Effect(data.id + ".spray" + std::to_string(i), o, {0.3f, 1.0f, 0.4f}, false));
+        return worker;
+    }
+
+    BoatScript& Boat(const BoatData& data) {
+        auto marker = [&](const char* what, const Vec3f& at) -> SceneObject& {
+            SceneObject& m = scene_.Create(data.name + "." + what);
+            m.SetPosition(V(at));
+            return m;
+        };
+        SceneObject& start = marker("startPoint", data.startPoint);
+        SceneObject& stop = marker("stopPoint", data.stopPoint);
+        SceneObject& end = marker("endPoint", data.endPoint);
+        SceneObject& o = scene_.Create(data.name);
+        o.SetPosition(V(data.startPoint));
+        auto& hull = o.AddComponent<engine::MeshRenderer>();
+        hull.shape = engine::Shape::Boat;
+        hull.size = {2.2f, 1.0f, 4.5f};
+        hull.sharedMaterial = Shared("boatHull");
+        auto& boat = o.AddComponent<BoatScript>();
+        boat.startPoint = &start;
+        boat.stopPoint = &stop;
+        boat.endPoint = &end;
+        boat.boatSpeed = data.boatSpeed;
+        boat.delay = data.delay;
+        boat.worker = &MakeWorker(data.worker, o);
+        // Boat and worker appear when the boat is launched.
+        o.SetActive(false);
+        return boat;
+    }
+
+    // A row of crates by the tool shed, laid out by its spawner.
+    void BuildCrates() {
+        auto shed = props_.find("toolShed");
+        const engine::Vec3 at = shed != props_.end() ? shed->second->position() + engine::Vec3{-1.5f, -1.2f, 2.0f}
+                                                     : engine::Vec3{0, 0.5f, -44.0f};
+        SceneObject& crate = scene_.Create("crate");
+        crate.SetPosition(at);
+        crate.SetLocalScale({0.5f, 0.5f, 0.5f});
+        auto& r = crate.AddComponent<engine::MeshRenderer>();
+        r.sharedMaterial = Shared("dockWood");
+        SceneObject& row = scene_.Create("crateRow");
+        row.SetPosition(at + engine::Vec3{0, -0.572f, 0});
+        row.SetRotation(engine::Quat::Euler({0, 90.0f, 0}));
+        auto& spawner = row.AddComponent<SpawnBoxes>();
+        spawner.box = &crate;
+        spawner.maxBoxes = 6;
+    }
+
+    // Looks at the island from above the harbour, the way a player first sees it.
+    void BuildCamera() {
+        SceneObject& cam = scene_.Create("Main Camera");
+        cam.tag = "MainCamera";
+        cam.SetPosition({0, 55.0f, -95.0f});
+        cam.SetRotation(engine::Quat::Euler({33.0f, 0, 0}));
+        cam.AddComponent<engine::Camera>();
+    }
+
+    engine::Scene& scene_;
+    engine::Engine& eng_;
+    const IslandData& island_;
+    WorkerManager* owner_ = nullptr;
+    std::map<std::string, SceneObject*> props_;
+    std::map<std::string, Block*> blocks_;
+    std::vector<std::pair<Block*, const std::vector<std::string>*>> links_;
+};
+
+}  // namespace
+
+void BuildIsland(engine::Scene& scene) {
+    // A content error propagates: the game refuses to start on an island it cannot build.
+    const IslandData island = ParseIsland(content::Read(kIslandFile), kIslandFile);
+    IslandBuilder(scene, island).Build();
+}
 
 }  // namespace scenes

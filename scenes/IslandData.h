@@ -152,10 +152,10 @@ struct IslandData {
     std::vector<PropData> scenery;
     std::vector<Vec3f> pathFirstStone;
     std::vector<Vec3f> pathToSecondStone;
-    std::vector<SiteData> sites;  // indices 0 to 9, in queue order
-    std::vector<BoatData> boats;  // launch order
-    PropData point;               // rises at world completion
-    MarkerData particle;          // celebration effect shown when completion starts
+    std::vector<SiteData> sites;             // indices 0 to 9, in queue order
+    std::vector<BoatData> boats;             // launch order
+    PropData point;                          // rises at world completion
+    MarkerData particle;                     // celebration effect shown when completion starts
     std::vector<std::string> objectsToHide;  // prop names hidden when the rise ends
 };
 

@@ -1,5 +1,6 @@
 #include "workers/WorkerManager.h"
 
+#include "economy/GamePlayGui.h"
 #include "workers/BoatScript.h"
 #include "workers/HousePath.h"
 #include "workers/Worker.h"
@@ -72,7 +73,8 @@ void WorkerManager::CompleteGame() {
 }
 
 void WorkerManager::ShowNextWorld() {
-    if (showNextWorld) showNextWorld();
+    if (auto* gui = GamePlayGui::Instance.get()) gui->ShowNextWorld();
+    else if (showNextWorld) showNextWorld();
     else engine().log().Error("WorkerManager: no next-world panel to show");
 }
 

@@ -17,7 +17,7 @@ public:
 
     /// The registered work-site owner; the latest one created wins.
     static engine::Ref<WorkerManager> Instance;
-    /// Shows the next-world panel; the upgrade panel sets it when it is created.
+    /// Shows the next world's offer in scenes without the upgrade panel (tools, tests, other front ends).
     static std::function<void()> showNextWorld;
 
     /// Enrolled workers, in enrolment order.

@@ -16,7 +16,7 @@ struct Result {
 };
 
 // Runs brannock with arguments; stderr is folded into the output when `withStderr`.
-Result Run(const std::string& args, bool withStderr = false) {
+Result Brannock(const std::string& args, bool withStderr = false) {
     std::string cmd = std::string(BRANNOCK_BINARY) + " " + args + (withStderr ? " 2>&1" : " 2>/dev/null");
     FILE* p = popen(cmd.c_str(), "r");
     std::string out;
@@ -52,23 +52,23 @@ TEST_F(CliTest, BadOptionsGiveOneLineAndCodeTwo) {
         "play --window 12",
     };
     for (const char* c : cases) {
-        Result r = Run(D() + " " + c, true);
+        Result r = Brannock(D() + " " + c, true);
         EXPECT_EQ(r.code, 2) << c << "\n" << r.out;
         EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << c << "\n" << r.out;
     }
 }
 
 TEST_F(CliTest, VersionAndHelp) {
-    Result v = Run("--version");
+    Result v = Brannock("--version");
     EXPECT_EQ(v.code, 0);
     EXPECT_NE(v.out.find("brannock"), std::string::npos);
-    Result h = Run("--help");
+    Result h = Brannock("--help");
     EXPECT_EQ(h.code, 0);
     EXPECT_NE(h.out.find("sim"), std::string::npos);
 }
 
 TEST_F(CliTest, FirstStartThenResumedStartAgainstTheRealStore) {
-    Result first = Run(D() + " sim --seconds 120 --start-time 2026-12-22T10:00:00Z --report");
+    Result first = Brannock(D() + " sim --seconds 120 --start-time 2026-12-22T10:00:00Z --report");
     ASSERT_EQ(first.code, 0) << first.out;
     auto a = nlohmann::json::parse(first.out);
     for (const char* k : {"gameTime", "totalMoney", "totalMoneyValue", "totalDiamonds", "earningIndex", "speedIndex",
@@ -80,29 +80,29 @@ TEST_F(CliTest, FirstStartThenResumedStartAgainstTheRealStore) {
     EXPECT_NEAR(a["gameTime"].get<double>(), 120.0, 0.05);
     EXPECT_GT(a["totalMoneyValue"].get<double>(), 0.0);
 
-    Result list = Run(D() + " prefs");
+    Result list = Brannock(D() + " prefs");
     ASSERT_EQ(list.code, 0);
     EXPECT_NE(list.out.find("IsFirstTimeStart\tint\t1"), std::string::npos) << list.out;
     EXPECT_NE(list.out.find("TotalMoney\tstring\t"), std::string::npos) << list.out;
 
     // The second run resumes the money the first one saved on quit, and earns on top.
-    Result second = Run(D() + " sim --seconds 60 --start-time 2026-12-22T11:00:00Z --report");
+    Result second = Brannock(D() + " sim --seconds 60 --start-time 2026-12-22T11:00:00Z --report");
     ASSERT_EQ(second.code, 0);
     auto b = nlohmann::json::parse(second.out);
     EXPECT_GE(b["totalMoneyValue"].get<double>(), a["totalMoneyValue"].get<double>());
 
-    Result get = Run(D() + " prefs get IsFirstTimeStart");
+    Result get = Brannock(D() + " prefs get IsFirstTimeStart");
     EXPECT_EQ(get.code, 0);
     EXPECT_EQ(get.out, "1\n");
-    EXPECT_EQ(Run(D() + " prefs get NoSuchKey").code, 1);
+    EXPECT_EQ(Brannock(D() + " prefs get NoSuchKey").code, 1);
 }
 
 TEST_F(CliTest, SameSeedSameEnd) {
     std::string args = " sim --seconds 300 --policy random --seed 7 --start-time 2026-12-22T10:00:00Z --report";
     std::filesystem::create_directories(dir / "a");
     std::filesystem::create_directories(dir / "b");
-    Result a = Run("--data-dir " + (dir / "a").string() + args);
-    Result b = Run("--data-dir " + (dir / "b").string() + args);
+    Result a = Brannock("--data-dir " + (dir / "a").string() + args);
+    Result b = Brannock("--data-dir " + (dir / "b").string() + args);
     ASSERT_EQ(a.code, 0);
     ASSERT_EQ(b.code, 0);
     EXPECT_EQ(a.out, b.out);

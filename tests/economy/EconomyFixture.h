@@ -16,10 +16,10 @@ namespace economy_test {
 
 // Counts boat requests instead of reaching a work-site owner.
 class CountingGameManager : public Managers::GameManager {
-public:
+  public:
     static inline int boatsRequested = 0;
 
-protected:
+  protected:
     void SpawnBoat() override { ++boatsRequested; }
 };
 
@@ -27,7 +27,7 @@ inline constexpr const char* kSceneName = "EconomyTest";
 inline constexpr float kFrame = 1.0f / 30.0f;
 
 class EconomyFixture : public ::testing::Test {
-protected:
+  protected:
     engine::Engine eng{engine::PlayerPrefs::InMemory(), std::make_unique<engine::FakeClock>()};
 
     void SetUp() override {
@@ -65,6 +65,8 @@ protected:
     }
 };
 
-inline double Full(const Money& m) { return m.ToDouble(); }
+inline double Full(const Money& m) {
+    return m.ToDouble();
+}
 
 }  // namespace economy_test

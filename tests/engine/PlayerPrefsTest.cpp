@@ -4,11 +4,11 @@
 #include <stdlib.h>
 
 #include <bit>
+#include <cctype>
 #include <cmath>
 #include <fstream>
 #include <functional>
 #include <limits>
-#include <regex>
 
 #include "engine/Log.h"
 #include "engine/PlayerPrefs.h"
@@ -135,8 +135,8 @@ TEST_F(PrefsDirTest, DeletionsPersistAfterSave) {
 TEST_F(PrefsDirTest, FailedSaveIsRolledBackAndKeptForTheNextSave) {
     auto prefs = PlayerPrefs::Open(dir_);
     ASSERT_TRUE(prefs->Save());
-    Sql("CREATE TRIGGER refuse BEFORE INSERT ON prefs WHEN NEW.key = 'b' BEGIN SELECT RAISE(ABORT, 'disk "
-        "says no'); END");
+    Sql("CREATE TRIGGER refuse BEFORE INSERT ON prefs WHEN NEW.key = 'b' "
+        "BEGIN SELECT RAISE(ABORT, 'disk says no'); END");
     prefs->SetInt("a", 1);
     prefs->SetInt("b", 2);
 
@@ -168,6 +168,18 @@ struct Damage {
     std::function<void(const fs::path& file)> make;
     bool withWal = false;
 };
+
+// prefs.sqlite.corrupt-<UTC time like 20261222T230957Z>
+bool IsAsideName(const std::string& name) {
+    const std::string prefix = "prefs.sqlite.corrupt-";
+    const std::string shape = "ddddddddTddddddZ";  // d: any digit
+    if (name.size() != prefix.size() + shape.size() || name.rfind(prefix, 0) != 0) return false;
+    for (size_t i = 0; i < shape.size(); ++i) {
+        char c = name[prefix.size() + i];
+        if (shape[i] == 'd' ? !std::isdigit(static_cast<unsigned char>(c)) : c != shape[i]) return false;
+    }
+    return true;
+}
 
 void PrintTo(const Damage& damage, std::ostream* out) {
     *out << damage.name;
@@ -226,8 +238,7 @@ TEST_P(DamagedStoreTest, IsMovedAsideAndReplacedByAnEmptyStore) {
     std::vector<fs::path> aside;
     for (const auto& item : fs::directory_iterator(dir_)) {
         std::string name = item.path().filename().string();
-        if (std::regex_match(name, std::regex(R"(prefs\.sqlite\.corrupt-\d{8}T\d{6}Z)")))
-            aside.push_back(item.path());
+        if (IsAsideName(name)) aside.push_back(item.path());
     }
     ASSERT_EQ(aside.size(), 1u);
     std::string kept;

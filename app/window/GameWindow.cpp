@@ -1,0 +1,151 @@
+#include "app/window/GameWindow.h"
+
+#include <imgui.h>
+#include <imgui_impl_opengl3.h>
+#include <imgui_impl_sdl.h>
+
+#include <cmath>
+
+namespace window {
+namespace {
+
+constexpr const char* kHeadless = "to run the game without a window, use `brannock sim`";
+
+// Outside the letterbox, and the sky behind the island.
+constexpr float kBars[3] = {0.05f, 0.06f, 0.08f};
+constexpr float kSky[3] = {0.56f, 0.77f, 0.9f};
+
+}  // namespace
+
+GameWindow::~GameWindow() {
+    if (imguiStarted_) {
+        ImGui_ImplOpenGL3_Shutdown();
+        ImGui_ImplSDL2_Shutdown();
+        ImGui::DestroyContext();
+    }
+    renderer_.reset();
+    if (context_) SDL_GL_DeleteContext(context_);
+    if (window_) SDL_DestroyWindow(window_);
+    if (sdlStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+bool GameWindow::Open(const std::string& title, int width, int height, bool vsync, std::string* error) {
+    auto fail = [&](std::string message) {
+        if (error) *error = std::move(message);
+        return false;
+    };
+    // A click that focuses the window also plays.
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+        return fail(std::string("cannot open a window (") + SDL_GetError() + "); is there a display? " + kHeadless);
+    sdlStarted_ = true;
+
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, SDL_GL_CONTEXT_FORWARD_COMPATIBLE_FLAG);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+    window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                               SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window_) return fail(std::string("cannot open a window (") + SDL_GetError() + "); " + kHeadless);
+    SDL_SetWindowMinimumSize(window_, 180, 320);
+    context_ = SDL_GL_CreateContext(window_);
+    if (!context_) return fail(std::string("OpenGL 3.3 is not available (") + SDL_GetError() + "); " + kHeadless);
+    SDL_GL_MakeCurrent(window_, context_);
+    std::string missing;
+    if (!gl_.Load(&missing)) return fail("OpenGL 3.3 is not available (no " + missing + "); " + kHeadless);
+    GLint major = 0, minor = 0;
+    gl_.GetIntegerv(GL_MAJOR_VERSION, &major);
+    gl_.GetIntegerv(GL_MINOR_VERSION, &minor);
+    if (major * 10 + minor < 33)
+        return fail("OpenGL 3.3 is not available (the driver offers " + std::to_string(major) + "." +
+                    std::to_string(minor) + "); " + kHeadless);
+    SDL_GL_SetSwapInterval(vsync ? 1 : 0);
+
+    renderer_ = std::make_unique<SceneRenderer>(gl_);
+    std::string why;
+    if (!renderer_->Init(GlslFlavour::Desktop330, &why)) return fail("cannot build the scene shaders: " + why);
+
+    IMGUI_CHECKVERSION();
+    ImGui::CreateContext();
+    imguiStarted_ = true;
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;
+    io.LogFilename = nullptr;
+    // ImGui only paints; the game's own widgets take the input.
+    io.ConfigFlags |= ImGuiConfigFlags_NoMouse | ImGuiConfigFlags_NoMouseCursorChange;
+    ImGui_ImplSDL2_InitForOpenGL(window_, context_);
+    ImGui_ImplOpenGL3_Init("#version 330 core");
+    int ww = 0, wh = 0, dw = 0, dh = 0;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    SDL_GL_GetDrawableSize(window_, &dw, &dh);
+    if (!painter_.LoadFonts(kFontPath, ww > 0 ? static_cast<float>(dw) / ww : 1.0f))
+        SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "%s is missing (package fonts-dejavu-core); using the built-in font",
+                    kFontPath);
+    return true;
+}
+
+Letterbox GameWindow::box() const {
+    engine::Vec2 s = windowSize();
+    return Letterbox::Fit(s.x, s.y);
+}
+
+engine::Vec2 GameWindow::windowSize() const {
+    int w = 0, h = 0;
+    if (window_) SDL_GetWindowSize(window_, &w, &h);
+    return {static_cast<float>(w), static_cast<float>(h)};
+}
+
+void GameWindow::Render(engine::Engine& engine) {
+    int ww = 0, wh = 0, dw = 0, dh = 0;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    SDL_GL_GetDrawableSize(window_, &dw, &dh);
+    if (ww <= 0 || wh <= 0 || dw <= 0 || dh <= 0) return;
+    Letterbox inWindow = Letterbox::Fit(static_cast<float>(ww), static_cast<float>(wh));
+    Letterbox px = inWindow.Scaled(static_cast<float>(dw) / ww, static_cast<float>(dh) / wh);
+    GLint x = static_cast<GLint>(std::lround(px.x)), w = static_cast<GLint>(std::lround(px.width));
+    GLint h = static_cast<GLint>(std::lround(px.height));
+    GLint y = dh - static_cast<GLint>(std::lround(px.y)) - h;
+
+    gl_.Disable(GL_SCISSOR_TEST);
+    gl_.Viewport(0, 0, dw, dh);
+    gl_.ClearColor(kBars[0], kBars[1], kBars[2], 1);
+    gl_.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    gl_.Enable(GL_SCISSOR_TEST);
+    gl_.Scissor(x, y, w, h);
+    gl_.Viewport(x, y, w, h);
+    gl_.ClearColor(kSky[0], kSky[1], kSky[2], 1);
+    gl_.Clear(GL_COLOR_BUFFER_BIT);
+    collector_.Collect(engine, engine::kReferenceWidth / engine::kReferenceHeight, frame_);
+    renderer_->Draw(frame_);
+    gl_.Disable(GL_SCISSOR_TEST);
+    gl_.Viewport(0, 0, dw, dh);
+
+    ImGui_ImplOpenGL3_NewFrame();
+    ImGui_ImplSDL2_NewFrame();
+    ImGui::NewFrame();
+    painter_.Paint(engine, inWindow, *ImGui::GetBackgroundDrawList());
+    ImGui::Render();
+    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+}
+
+void GameWindow::Present() { SDL_GL_SwapWindow(window_); }
+
+PixelImage GameWindow::ReadPixels() {
+    PixelImage img;
+    SDL_GL_GetDrawableSize(window_, &img.width, &img.height);
+    img.rgba.resize(static_cast<size_t>(img.width) * img.height * 4);
+    gl_.PixelStorei(GL_PACK_ALIGNMENT, 1);
+    gl_.ReadBuffer(GL_BACK);
+    gl_.ReadPixels(0, 0, img.width, img.height, GL_RGBA, GL_UNSIGNED_BYTE, img.rgba.data());
+    FlipRows(img);
+    // The window is opaque whatever the blending left in the alpha channel.
+    for (size_t i = 3; i < img.rgba.size(); i += 4) img.rgba[i] = 255;
+    return img;
+}
+
+}  // namespace window

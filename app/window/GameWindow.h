@@ -1,0 +1,62 @@
+// The SDL window with its OpenGL 3.3 context, and everything that draws into it.
+#pragma once
+#include <SDL.h>
+
+#include <memory>
+#include <string>
+
+#include "app/window/GlFunctions.h"
+#include "app/window/Letterbox.h"
+#include "app/window/SceneCollector.h"
+#include "app/window/SceneRenderer.h"
+#include "app/window/Screenshot.h"
+#include "app/window/UiPainter.h"
+#include "engine/Engine.h"
+
+namespace window {
+
+/// One portrait game window: the 3D view and the UI, letterboxed to the reference aspect.
+class GameWindow {
+public:
+    /// The UI's font.
+    static constexpr const char* kFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+    GameWindow() = default;
+    /// Closes the window and shuts SDL's video down.
+    ~GameWindow();
+    GameWindow(const GameWindow&) = delete;
+    GameWindow& operator=(const GameWindow&) = delete;
+
+    /// Opens a resizable, high-DPI aware window of `width` x `height` window units; false with a message
+    /// for the player in `error` when there is no display or no OpenGL 3.3.
+    bool Open(const std::string& title, int width, int height, bool vsync, std::string* error);
+    /// Draws the scene and the UI of `engine` into the back buffer.
+    void Render(engine::Engine& engine);
+    /// Shows the back buffer.
+    void Present();
+    /// The back buffer's pixels, top row first (call after Render, before Present).
+    PixelImage ReadPixels();
+
+    /// The reference screen inside the window, in window units (mouse coordinates).
+    Letterbox box() const;
+    /// The window size in window units.
+    engine::Vec2 windowSize() const;
+    SDL_Window* sdlWindow() const { return window_; }
+    const GlFunctions& gl() const { return gl_; }
+    /// What the last Render drew.
+    const SceneFrame& lastFrame() const { return frame_; }
+    int lastDrawCalls() const { return renderer_ ? renderer_->drawCalls() : 0; }
+
+private:
+    SDL_Window* window_ = nullptr;
+    SDL_GLContext context_ = nullptr;
+    bool sdlStarted_ = false;
+    bool imguiStarted_ = false;
+    GlFunctions gl_;
+    std::unique_ptr<SceneRenderer> renderer_;
+    SceneCollector collector_;
+    SceneFrame frame_;
+    UiPainter painter_;
+};
+
+}  // namespace window

@@ -1,0 +1,175 @@
+#include "app/window/Meshes.h"
+
+#include <cmath>
+
+namespace window {
+namespace {
+
+using engine::Vec3;
+
+constexpr float kPi = 3.14159265358979f;
+
+// A colour that takes the material's colour.
+constexpr float kMaterial[4] = {1, 1, 1, 1};
+// Fixed colours of the parts a material does not paint.
+constexpr float kSkin[4] = {0.94f, 0.76f, 0.6f, 0};
+constexpr float kTrousers[4] = {0.22f, 0.24f, 0.32f, 0};
+constexpr float kCap[4] = {0.95f, 0.72f, 0.15f, 0};
+constexpr float kBoots[4] = {0.25f, 0.17f, 0.1f, 0};
+constexpr float kCabin[4] = {0.93f, 0.93f, 0.9f, 0};
+constexpr float kTrunk[4] = {0.45f, 0.3f, 0.17f, 0};
+
+class Builder {
+public:
+    explicit Builder(MeshData& out) : out_(out) {}
+
+    uint16_t Vertex(Vec3 p, Vec3 n, const float* c) {
+        out_.vertices.push_back({p.x, p.y, p.z, n.x, n.y, n.z, c[0], c[1], c[2], c[3]});
+        return static_cast<uint16_t>(out_.vertices.size() - 1);
+    }
+
+    // Adds a triangle wound so that its face turns the same way as its vertices' normals.
+    void Triangle(uint16_t a, uint16_t b, uint16_t c) {
+        const auto& va = out_.vertices[a];
+        const auto& vb = out_.vertices[b];
+        const auto& vc = out_.vertices[c];
+        Vec3 e1{vb.px - va.px, vb.py - va.py, vb.pz - va.pz};
+        Vec3 e2{vc.px - va.px, vc.py - va.py, vc.pz - va.pz};
+        Vec3 n{va.nx + vb.nx + vc.nx, va.ny + vb.ny + vc.ny, va.nz + vb.nz + vc.nz};
+        if (Vec3::Dot(Vec3::Cross(e1, e2), n) < 0) std::swap(b, c);
+        out_.indices.insert(out_.indices.end(), {a, b, c});
+    }
+
+    void Quad(Vec3 p0, Vec3 p1, Vec3 p2, Vec3 p3, Vec3 n, const float* c) {
+        uint16_t a = Vertex(p0, n, c), b = Vertex(p1, n, c), d = Vertex(p2, n, c), e = Vertex(p3, n, c);
+        Triangle(a, b, d);
+        Triangle(a, d, e);
+    }
+
+    void Box(Vec3 center, Vec3 half, const float* c) {
+        for (int axis = 0; axis < 3; ++axis)
+            for (float sign : {-1.0f, 1.0f}) {
+                Vec3 n{}, u{}, v{};
+                (&n.x)[axis] = sign;
+                (&u.x)[(axis + 1) % 3] = (&half.x)[(axis + 1) % 3];
+                (&v.x)[(axis + 2) % 3] = (&half.x)[(axis + 2) % 3];
+                Vec3 f = center + Vec3::Scale(n, half);
+                Quad(f - u - v, f + u - v, f + u + v, f - u + v, n, c);
+            }
+    }
+
+    // A cylinder or, with topRadius 0, a cone; flat shaded caps, smooth sides.
+    void Round(Vec3 base, float radius, float topRadius, float height, int segments, const float* c) {
+        float slope = (radius - topRadius) / height;
+        for (int i = 0; i < segments; ++i) {
+            float a0 = 2 * kPi * i / segments, a1 = 2 * kPi * (i + 1) / segments;
+            Vec3 d0{std::cos(a0), 0, std::sin(a0)}, d1{std::cos(a1), 0, std::sin(a1)};
+            Vec3 n0 = Vec3{d0.x, slope, d0.z}.Normalized(), n1 = Vec3{d1.x, slope, d1.z}.Normalized();
+            Vec3 top{0, height, 0};
+            uint16_t b0 = Vertex(base + d0 * radius, n0, c), b1 = Vertex(base + d1 * radius, n1, c);
+            if (topRadius > 0) {
+                uint16_t t0 = Vertex(base + top + d0 * topRadius, n0, c);
+                uint16_t t1 = Vertex(base + top + d1 * topRadius, n1, c);
+                Triangle(b0, b1, t1);
+                Triangle(b0, t1, t0);
+                uint16_t tc = Vertex(base + top, {0, 1, 0}, c);
+                Triangle(tc, Vertex(base + top + d0 * topRadius, {0, 1, 0}, c),
+                         Vertex(base + top + d1 * topRadius, {0, 1, 0}, c));
+            } else {
+                Vec3 mid = (n0 + n1).Normalized();
+                Triangle(b0, b1, Vertex(base + top, mid, c));
+            }
+            uint16_t bc = Vertex(base, {0, -1, 0}, c);
+            Triangle(bc, Vertex(base + d1 * radius, {0, -1, 0}, c), Vertex(base + d0 * radius, {0, -1, 0}, c));
+        }
+    }
+
+    void Sphere(Vec3 center, float radius, int slices, int stacks, const float* c) {
+        uint16_t first = static_cast<uint16_t>(out_.vertices.size());
+        for (int s = 0; s <= stacks; ++s) {
+            float phi = kPi * s / stacks;
+            for (int i = 0; i <= slices; ++i) {
+                float th = 2 * kPi * i / slices;
+                Vec3 n{std::sin(phi) * std::cos(th), std::cos(phi), std::sin(phi) * std::sin(th)};
+                Vertex(center + n * radius, n, c);
+            }
+        }
+        auto at = [&](int s, int i) { return static_cast<uint16_t>(first + s * (slices + 1) + i); };
+        for (int s = 0; s < stacks; ++s)
+            for (int i = 0; i < slices; ++i) {
+                if (s > 0) Triangle(at(s, i), at(s, i + 1), at(s + 1, i + 1));
+                if (s < stacks - 1) Triangle(at(s, i), at(s + 1, i + 1), at(s + 1, i));
+            }
+    }
+
+    // A prism along x whose cross-section is the triangle (z0, y0) (z1, y0) (z0, y1): the bow of a boat.
+    void Wedge(float x0, float x1, float z0, float z1, float y0, float y1, const float* c) {
+        Vec3 slopeN = Vec3{0, z1 - z0, y1 - y0}.Normalized();
+        Quad({x0, y0, z0}, {x1, y0, z0}, {x1, y0, z1}, {x0, y0, z1}, {0, -1, 0}, c);
+        Quad({x0, y0, z1}, {x1, y0, z1}, {x1, y1, z0}, {x0, y1, z0}, slopeN, c);
+        for (float x : {x0, x1}) {
+            Vec3 n{x == x0 ? -1.0f : 1.0f, 0, 0};
+            Triangle(Vertex({x, y0, z0}, n, c), Vertex({x, y0, z1}, n, c), Vertex({x, y1, z0}, n, c));
+        }
+    }
+
+private:
+    MeshData& out_;
+};
+
+}  // namespace
+
+MeshData BuildMesh(engine::Shape shape) {
+    MeshData mesh;
+    Builder b(mesh);
+    switch (shape) {
+        case engine::Shape::None:
+            break;
+        case engine::Shape::Cube:
+            b.Box({0, 0, 0}, {0.5f, 0.5f, 0.5f}, kMaterial);
+            break;
+        case engine::Shape::Cylinder:
+            b.Round({0, -0.5f, 0}, 0.5f, 0.5f, 1.0f, 20, kMaterial);
+            break;
+        case engine::Shape::Sphere:
+            b.Sphere({0, 0, 0}, 0.5f, 16, 10, kMaterial);
+            break;
+        case engine::Shape::Cone:
+            b.Round({0, -0.5f, 0}, 0.5f, 0, 1.0f, 20, kMaterial);
+            break;
+        case engine::Shape::Plane:
+            b.Quad({-0.5f, 0, -0.5f}, {0.5f, 0, -0.5f}, {0.5f, 0, 0.5f}, {-0.5f, 0, 0.5f}, {0, 1, 0}, kMaterial);
+            break;
+        case engine::Shape::Figure:
+            // Boots, legs, shirt (the material), arms, head, and a cap whose peak shows the heading.
+            for (float x : {-0.09f, 0.09f}) {
+                b.Box({x, 0.04f, 0.02f}, {0.07f, 0.04f, 0.1f}, kBoots);
+                b.Box({x, 0.26f, 0}, {0.065f, 0.18f, 0.075f}, kTrousers);
+                b.Box({x * 2.55f, 0.6f, 0}, {0.05f, 0.15f, 0.06f}, kMaterial);
+            }
+            b.Box({0, 0.6f, 0}, {0.17f, 0.17f, 0.1f}, kMaterial);
+            b.Box({0, 0.8f, 0}, {0.045f, 0.03f, 0.045f}, kSkin);
+            b.Sphere({0, 0.9f, 0}, 0.1f, 10, 6, kSkin);
+            b.Box({0, 0.965f, 0}, {0.105f, 0.035f, 0.105f}, kCap);
+            b.Box({0, 0.94f, 0.14f}, {0.09f, 0.01f, 0.05f}, kCap);
+            break;
+        case engine::Shape::Boat:
+            // Hull in the material with a pointed bow at +z and a white cabin.
+            b.Box({0, 0.1f, -0.1f}, {0.2f, 0.1f, 0.3f}, kMaterial);
+            b.Wedge(-0.2f, 0.2f, 0.2f, 0.5f, 0.0f, 0.2f, kMaterial);
+            b.Box({0, 0.3f, -0.15f}, {0.13f, 0.1f, 0.12f}, kCabin);
+            b.Round({0, 0.2f, -0.33f}, 0.02f, 0.02f, 0.8f, 6, kCabin);
+            break;
+        case engine::Shape::Tree:
+            b.Round({0, 0, 0}, 0.08f, 0.06f, 0.35f, 8, kTrunk);
+            b.Round({0, 0.25f, 0}, 0.38f, 0, 0.5f, 12, kMaterial);
+            b.Round({0, 0.55f, 0}, 0.28f, 0, 0.45f, 12, kMaterial);
+            break;
+        default:
+            b.Box({0, 0, 0}, {0.5f, 0.5f, 0.5f}, kMaterial);
+            break;
+    }
+    return mesh;
+}
+
+}  // namespace window

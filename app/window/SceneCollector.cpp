@@ -1,0 +1,182 @@
+#include "app/window/SceneCollector.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <string>
+
+#include "engine/Render.h"
+
+namespace window {
+namespace {
+
+constexpr engine::Color kSeaColor{0.15f, 0.46f, 0.66f, 1};
+
+// What a renderer without a material looks like.
+engine::Color DefaultColor(engine::Shape shape) {
+    switch (shape) {
+        case engine::Shape::Figure:
+            return {0.2f, 0.45f, 0.8f, 1};
+        case engine::Shape::Boat:
+            return {0.55f, 0.33f, 0.18f, 1};
+        case engine::Shape::Tree:
+            return {0.24f, 0.58f, 0.25f, 1};
+        default:
+            return {0.8f, 0.8f, 0.78f, 1};
+    }
+}
+
+bool Contains(std::string text, const char* word) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text.find(word) != std::string::npos;
+}
+
+// A small hash giving repeatable pseudo-random numbers in 0..1 for particle directions.
+float Random01(uint32_t seed) {
+    seed ^= seed >> 16;
+    seed *= 0x7feb352dU;
+    seed ^= seed >> 15;
+    seed *= 0x846ca68bU;
+    seed ^= seed >> 16;
+    return static_cast<float>(seed & 0xffffff) / static_cast<float>(0x1000000);
+}
+
+void SetColor(Instance& i, engine::Color c) {
+    i.color[0] = c.r;
+    i.color[1] = c.g;
+    i.color[2] = c.b;
+    i.color[3] = c.a;
+}
+
+void ShowAll(Instance& i) {
+    i.plane[0] = i.plane[1] = i.plane[2] = 0;
+    i.plane[3] = 1;
+}
+
+}  // namespace
+
+size_t SceneFrame::InstanceCount() const {
+    size_t n = 0;
+    for (auto& v : opaque) n += v.size();
+    for (auto& v : transparent) n += v.size();
+    return n;
+}
+
+void SceneCollector::Collect(engine::Engine& engine, float aspect, SceneFrame& out) {
+    ++frame_;
+    now_ = engine.time.time;
+    for (auto& v : out.opaque) v.clear();
+    for (auto& v : out.transparent) v.clear();
+
+    engine::Vec3 camPos{0, 22, -22};
+    engine::Quat camRot = engine::Quat::Euler({45, 0, 0});
+    float fov = 60, nearClip = 0.3f, farClip = 1000;
+    if (engine::Camera* cam = engine::Camera::Main(engine)) {
+        camPos = cam->object().position();
+        camRot = cam->object().rotation();
+        fov = cam->fieldOfView;
+        nearClip = cam->nearClip;
+        farClip = cam->farClip;
+    }
+    out.cameraPosition = camPos;
+    out.view = Mat4::View(camPos, camRot);
+    out.projection = Mat4::Perspective(fov, aspect, nearClip, farClip);
+
+    Instance sea;
+    sea.model = Mat4::FromTrs({camPos.x, -0.05f, camPos.z}, {}, {kSeaSize, 1, kSeaSize});
+    SetColor(sea, kSeaColor);
+    ShowAll(sea);
+    out.opaque[static_cast<size_t>(engine::Shape::Plane)].push_back(sea);
+
+    for (engine::Scene* scene : engine.AllScenes())
+        for (size_t i = 0; i < scene->rootCount(); ++i) Visit(scene->root(i), Mat4::Identity(), out);
+
+    for (auto& list : out.transparent)
+        std::sort(list.begin(), list.end(), [&](const Instance& a, const Instance& b) {
+            return engine::Vec3::Distance(a.model.Translation(), camPos) >
+                   engine::Vec3::Distance(b.model.Translation(), camPos);
+        });
+    for (auto it = bursts_.begin(); it != bursts_.end();)
+        it = it->second.seenFrame == frame_ ? std::next(it) : bursts_.erase(it);
+}
+
+void SceneCollector::Visit(const engine::SceneObject& object, const Mat4& parent, SceneFrame& out) {
+    if (!object.activeSelf()) return;
+    Mat4 world = parent * Mat4::FromTrs(object.localPosition(), object.localRotation(), object.localScale());
+    for (size_t c = 0; c < object.componentCount(); ++c) {
+        engine::Component& comp = object.component(c);
+        if (!comp.enabled()) continue;
+        if (auto* r = dynamic_cast<engine::MeshRenderer*>(&comp)) {
+            if (!r->visible || r->shape == engine::Shape::None) continue;
+            size_t shape = static_cast<size_t>(r->shape);
+            if (shape >= kShapeCount) shape = static_cast<size_t>(engine::Shape::Cube);
+            const engine::Material* m = r->material();
+            Instance inst;
+            Mat4 placed = world;
+            // A walking worker bobs a little; purely a look, the animator's state decides nothing here.
+            if (auto* anim = object.GetComponent<engine::Animator>();
+                anim && anim->enabled() && (Contains(anim->state, "walk") || Contains(anim->state, "run"))) {
+                float bob = 0.04f * std::fabs(std::sin(static_cast<float>(now_) * 9.0f));
+                placed = Mat4::FromTrs({0, bob, 0}, {}, {1, 1, 1}) * world;
+            }
+            inst.model = placed * Mat4::Scale(r->size);
+            SetColor(inst, m ? m->color : DefaultColor(r->shape));
+            ShowAll(inst);
+            if (m && m->dissolve) {
+                engine::Vec3 n = m->planeNormal.Normalized();
+                inst.plane[0] = n.x;
+                inst.plane[1] = n.y;
+                inst.plane[2] = n.z;
+                inst.plane[3] = -engine::Vec3::Dot(n, m->planePosition);
+            }
+            bool seeThrough = m && (m->transparent || m->color.a < 0.999f);
+            (seeThrough ? out.transparent : out.opaque)[shape].push_back(inst);
+        } else if (auto* ps = dynamic_cast<engine::ParticleSystem*>(&comp)) {
+            AddParticles(*ps, world, out);
+        }
+    }
+    for (size_t i = 0; i < object.childCount(); ++i) Visit(object.child(i), world, out);
+}
+
+void SceneCollector::AddParticles(const engine::ParticleSystem& ps, const Mat4& world, SceneFrame& out) {
+    Burst& b = bursts_[&ps];
+    b.seenFrame = frame_;
+    if (b.plays != ps.plays) {
+        b.plays = ps.plays;
+        b.start = now_;
+    }
+    if (!ps.playing || ps.burstCount <= 0) return;
+    double age = now_ - b.start;
+    if (age < 0) return;
+    // While it keeps playing, a system bursts again every lifetime.
+    uint32_t round = static_cast<uint32_t>(age / kParticleLifetime);
+    float t = static_cast<float>(age - round * static_cast<double>(kParticleLifetime));
+    float u = t / kParticleLifetime;
+
+    engine::Vec3 origin = world.TransformPoint({0, 0, 0});
+    engine::Vec3 sx{world.m[0], world.m[1], world.m[2]};
+    float scale = std::max(0.2f, sx.Length());
+    engine::Color c = ps.startColor;
+    if (!ps.colorOverLifetime.keys.empty()) {
+        engine::Color g = ps.colorOverLifetime.Evaluate(u);
+        c = {c.r * g.r, c.g * g.g, c.b * g.b, c.a * g.a};
+    }
+    float size = kParticleSize * scale * (1.0f - 0.6f * u);
+    auto& list = c.a < 0.999f ? out.transparent[static_cast<size_t>(engine::Shape::Cube)]
+                              : out.opaque[static_cast<size_t>(engine::Shape::Cube)];
+    for (int i = 0; i < ps.burstCount; ++i) {
+        uint32_t seed = static_cast<uint32_t>(i) * 7919u + round * 104729u;
+        float angle = Random01(seed) * 6.2831853f;
+        float rise = 0.4f + 0.6f * Random01(seed + 1);
+        float speed = (1.5f + 1.5f * Random01(seed + 2)) * scale;
+        engine::Vec3 dir = engine::Vec3{std::cos(angle) * (1 - rise), rise, std::sin(angle) * (1 - rise)}.Normalized();
+        engine::Vec3 p = origin + dir * (speed * t) + engine::Vec3{0, -4.0f * scale * t * t, 0};
+        Instance inst;
+        inst.model = Mat4::FromTrs(p, engine::Quat::AngleAxis(t * 360.0f + i * 37.0f, dir), {size, size, size});
+        SetColor(inst, c);
+        ShowAll(inst);
+        list.push_back(inst);
+    }
+}
+
+}  // namespace window

@@ -1,0 +1,64 @@
+// Reads the scene into per-shape instance lists for one frame of drawing. Reads only; decides nothing.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "app/window/Mat4.h"
+#include "engine/Engine.h"
+
+namespace window {
+
+/// One drawn copy of a shape: where, in which colour, and which side of its reveal plane shows.
+struct Instance {
+    Mat4 model;
+    float color[4];
+    /// Reveal plane (normal, -dot(normal, point)); (0, 0, 0, 1) shows everything.
+    float plane[4];
+};
+
+/// Number of engine::Shape values, None included.
+inline constexpr size_t kShapeCount = static_cast<size_t>(engine::Shape::Tree) + 1;
+
+/// Everything one frame draws, grouped for instanced drawing.
+struct SceneFrame {
+    Mat4 view;
+    Mat4 projection;
+    engine::Vec3 cameraPosition;
+    /// Opaque instances by shape.
+    std::array<std::vector<Instance>, kShapeCount> opaque;
+    /// See-through instances by shape, farthest first.
+    std::array<std::vector<Instance>, kShapeCount> transparent;
+    size_t InstanceCount() const;
+};
+
+/// Walks the loaded scenes each frame; keeps the little state particle bursts need between frames.
+class SceneCollector {
+public:
+    /// Seconds a particle lives.
+    static constexpr float kParticleLifetime = 0.9f;
+    /// Edge of a particle cube, in metres at scale 1.
+    static constexpr float kParticleSize = 0.12f;
+    /// Where the sea is drawn: a square this wide, just below y = 0.
+    static constexpr float kSeaSize = 1200.0f;
+
+    /// Fills `out` with the camera and every visible renderer and particle of `engine` at its game time.
+    /// `aspect` is width over height of the view.
+    void Collect(engine::Engine& engine, float aspect, SceneFrame& out);
+
+private:
+    struct Burst {
+        int plays = -1;
+        double start = 0;
+        uint64_t seenFrame = 0;
+    };
+    void Visit(const engine::SceneObject& object, const Mat4& parent, SceneFrame& out);
+    void AddParticles(const engine::ParticleSystem& ps, const Mat4& world, SceneFrame& out);
+
+    std::unordered_map<const engine::ParticleSystem*, Burst> bursts_;
+    uint64_t frame_ = 0;
+    double now_ = 0;
+};
+
+}  // namespace window

@@ -1,0 +1,233 @@
+#include "app/window/UiPainter.h"
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cfloat>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace window {
+namespace {
+
+ImU32 ToImColor(engine::Color c) {
+    auto ch = [](float v) { return static_cast<int>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
+    return IM_COL32(ch(c.r), ch(c.g), ch(c.b), ch(c.a));
+}
+
+// Greyed and darkened: how anything on a button that cannot be pressed looks.
+engine::Color Dimmed(engine::Color c) {
+    float grey = 0.3f * c.r + 0.59f * c.g + 0.11f * c.b;
+    auto mix = [grey](float v) { return (v * 0.35f + grey * 0.65f) * 0.6f; };
+    return {mix(c.r), mix(c.g), mix(c.b), c.a};
+}
+
+bool Interactable(const engine::Component& c) {
+    if (auto* b = dynamic_cast<const engine::Button*>(&c)) return b->interactable;
+    if (auto* t = dynamic_cast<const engine::Toggle*>(&c)) return t->interactable;
+    if (auto* s = dynamic_cast<const engine::Slider*>(&c)) return s->interactable;
+    return true;
+}
+
+// True when the widget's object or one above it is a control that cannot be pressed now.
+bool UnderDisabledControl(const engine::Widget& w) {
+    for (const engine::SceneObject* o = &w.object(); o; o = o->parent())
+        for (size_t i = 0; i < o->componentCount(); ++i)
+            if (o->component(i).enabled() && !Interactable(o->component(i))) return true;
+    return false;
+}
+
+// The nearest scroll view above the widget: its content is cut at the view's edges.
+const engine::ScrollView* EnclosingScrollView(const engine::Widget& w) {
+    for (const engine::SceneObject* o = w.object().parent(); o; o = o->parent())
+        if (auto* s = o->GetComponent<engine::ScrollView>(); s && s->enabled()) return s;
+    return nullptr;
+}
+
+std::string Lower(std::string_view s) {
+    std::string out(s);
+    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+
+struct ScreenBox {
+    ImVec2 min, max;
+    float Width() const { return max.x - min.x; }
+    float Height() const { return max.y - min.y; }
+};
+
+ScreenBox ToScreen(const Letterbox& box, const engine::Rect& r) {
+    engine::Vec2 a = box.ToWindow({r.x, r.y});
+    engine::Vec2 b = box.ToWindow({r.x + r.w, r.y + r.h});
+    return {{a.x, a.y}, {b.x, b.y}};
+}
+
+}  // namespace
+
+engine::Color SpriteColor(std::string_view sprite, engine::Color color) {
+    bool white = color.r >= 0.999f && color.g >= 0.999f && color.b >= 0.999f;
+    if (!white || sprite.empty()) return color;
+    // Words in sprite names, in the order they are tried.
+    static constexpr struct {
+        const char* word;
+        engine::Color color;
+    } kWords[] = {
+        {"white", {1, 1, 1, 1}},
+        {"shadow", {0, 0, 0, 0.35f}},
+        {"gem", {0.35f, 0.82f, 0.95f, 1}},
+        {"diamond", {0.35f, 0.82f, 0.95f, 1}},
+        {"coin", {1.0f, 0.78f, 0.2f, 1}},
+        {"money", {1.0f, 0.78f, 0.2f, 1}},
+        {"gold", {1.0f, 0.78f, 0.2f, 1}},
+        {"star", {1.0f, 0.85f, 0.3f, 1}},
+        {"lock", {0.55f, 0.55f, 0.58f, 1}},
+        {"close", {0.86f, 0.3f, 0.28f, 1}},
+        {"red", {0.86f, 0.3f, 0.28f, 1}},
+        {"video", {0.62f, 0.38f, 0.88f, 1}},
+        {"ad", {0.62f, 0.38f, 0.88f, 1}},
+        {"fill", {0.42f, 0.8f, 0.32f, 1}},
+        {"bar", {0.42f, 0.8f, 0.32f, 1}},
+        {"progress", {0.42f, 0.8f, 0.32f, 1}},
+        {"green", {0.3f, 0.72f, 0.36f, 1}},
+        {"button", {0.26f, 0.62f, 0.36f, 1}},
+        {"btn", {0.26f, 0.62f, 0.36f, 1}},
+        {"blue", {0.26f, 0.5f, 0.85f, 1}},
+        {"panel", {0.16f, 0.2f, 0.28f, 0.94f}},
+        {"background", {0.16f, 0.2f, 0.28f, 0.94f}},
+        {"bg", {0.16f, 0.2f, 0.28f, 0.94f}},
+        {"frame", {0.22f, 0.27f, 0.36f, 1}},
+        {"icon", {0.92f, 0.9f, 0.84f, 1}},
+    };
+    std::string name = Lower(sprite);
+    for (auto& w : kWords)
+        if (name.find(w.word) != std::string::npos) return w.color;
+    // Anything else gets a steady pastel of its own, so different pictures stay apart.
+    uint32_t h = 2166136261u;
+    for (char c : name) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+    float hue = static_cast<float>(h % 360) / 60.0f;
+    float x = 1 - std::abs(std::fmod(hue, 2.0f) - 1);
+    float r = 0, g = 0, b = 0;
+    switch (static_cast<int>(hue)) {
+        case 0: r = 1, g = x; break;
+        case 1: r = x, g = 1; break;
+        case 2: g = 1, b = x; break;
+        case 3: g = x, b = 1; break;
+        case 4: r = x, b = 1; break;
+        default: r = 1, b = x; break;
+    }
+    return {0.45f + 0.4f * r, 0.45f + 0.4f * g, 0.45f + 0.4f * b, 1};
+}
+
+bool UiPainter::LoadFonts(const char* ttfPath, float pixelScale) {
+    ImGuiIO& io = ImGui::GetIO();
+    pixelScale_ = pixelScale > 0 ? pixelScale : 1;
+    static const ImWchar kRanges[] = {0x0020, 0x00FF, 0x2010, 0x2027, 0x20AC, 0x20AC, 0x2190, 0x2193, 0x2715, 0x2716, 0};
+    bool found = false;
+    if (FILE* f = std::fopen(ttfPath, "rb")) {
+        std::fclose(f);
+        found = true;
+    }
+    for (int i = 0; i < 3; ++i) {
+        ImFontConfig cfg;
+        cfg.OversampleH = 2;
+        cfg.OversampleV = 1;
+        float px = kFontSizes[i] * pixelScale_;
+        if (found) {
+            fonts_[i] = io.Fonts->AddFontFromFileTTF(ttfPath, px, &cfg, kRanges);
+        } else {
+            cfg.SizePixels = px;
+            fonts_[i] = io.Fonts->AddFontDefault(&cfg);
+        }
+    }
+    return found;
+}
+
+ImFont* UiPainter::FontFor(float size) const {
+    float needed = size * pixelScale_;
+    for (ImFont* f : fonts_)
+        if (f && f->FontSize >= needed) return f;
+    return fonts_[2];
+}
+
+void UiPainter::Paint(engine::Engine& engine, const Letterbox& box, ImDrawList& list) const {
+    const float s = box.Scale();
+    const float rounding = 14.0f * s;
+    list.PushClipRect({box.x, box.y}, {box.x + box.width, box.y + box.height}, false);
+    for (engine::Widget* w : engine::ui::DrawList(engine)) {
+        const engine::SceneObject& obj = w->object();
+        ScreenBox r = ToScreen(box, w->ScreenRect());
+        if (r.Width() <= 0 || r.Height() <= 0) continue;
+        bool dim = UnderDisabledControl(*w);
+        auto tone = [dim](engine::Color c) { return ToImColor(dim ? Dimmed(c) : c); };
+        const engine::ScrollView* scroll = EnclosingScrollView(*w);
+        if (scroll) {
+            ScreenBox c = ToScreen(box, scroll->ScreenRect());
+            list.PushClipRect(c.min, c.max, true);
+        }
+
+        if (auto* text = dynamic_cast<engine::Text*>(w)) {
+            if (!text->text.empty() && text->color.a > 0) {
+                float size = text->fontSize * s;
+                ImFont* font = FontFor(size);
+                // Split into lines; shrink the whole label when its widest line overflows the box.
+                std::vector<std::string_view> lines;
+                std::string_view all = text->text;
+                for (size_t start = 0;;) {
+                    size_t nl = all.find('\n', start);
+                    lines.push_back(all.substr(start, nl == std::string_view::npos ? all.npos : nl - start));
+                    if (nl == std::string_view::npos) break;
+                    start = nl + 1;
+                }
+                float widest = 0;
+                for (auto l : lines)
+                    widest = std::max(widest, font->CalcTextSizeA(size, FLT_MAX, 0, l.data(), l.data() + l.size()).x);
+                if (widest > r.Width() && widest > 0) size *= r.Width() / widest;
+                float lineHeight = size;
+                float y = (r.min.y + r.max.y) * 0.5f - lineHeight * lines.size() * 0.5f;
+                ImU32 col = tone(text->color);
+                for (auto l : lines) {
+                    float lw = font->CalcTextSizeA(size, FLT_MAX, 0, l.data(), l.data() + l.size()).x;
+                    float x = text->align == engine::TextAlign::Left     ? r.min.x
+                              : text->align == engine::TextAlign::Right ? r.max.x - lw
+                                                                        : (r.min.x + r.max.x - lw) * 0.5f;
+                    list.AddText(font, size, {x, y}, col, l.data(), l.data() + l.size());
+                    y += lineHeight;
+                }
+            }
+        } else if (auto* image = dynamic_cast<engine::Image*>(w)) {
+            engine::Color c = SpriteColor(image->sprite, image->color);
+            float fill = std::clamp(image->fillAmount, 0.0f, 1.0f);
+            if (c.a > 0 && fill > 0) {
+                ImVec2 end{r.min.x + r.Width() * fill, r.max.y};
+                float round = std::min(rounding, std::min(end.x - r.min.x, r.Height()) * 0.5f);
+                list.AddRectFilled(r.min, end, tone(c), round);
+            }
+        } else if (dynamic_cast<engine::Button*>(w)) {
+            // A button without a picture of its own still needs a body to be seen.
+            if (!obj.GetComponent<engine::Image>())
+                list.AddRectFilled(r.min, r.max, tone({0.26f, 0.55f, 0.86f, 1}), rounding);
+        } else if (auto* toggle = dynamic_cast<engine::Toggle*>(w)) {
+            float h = r.Height(), knob = h * 0.42f;
+            list.AddRectFilled(r.min, r.max, tone(toggle->isOn ? engine::Color{0.3f, 0.72f, 0.36f, 1}
+                                                               : engine::Color{0.5f, 0.5f, 0.54f, 1}),
+                               h * 0.5f);
+            float cx = toggle->isOn ? r.max.x - h * 0.5f : r.min.x + h * 0.5f;
+            list.AddCircleFilled({cx, (r.min.y + r.max.y) * 0.5f}, knob, tone({1, 1, 1, 1}));
+        } else if (auto* slider = dynamic_cast<engine::Slider*>(w)) {
+            float span = slider->maxValue - slider->minValue;
+            float t = span > 0 ? std::clamp((slider->value - slider->minValue) / span, 0.0f, 1.0f) : 0.0f;
+            float cy = (r.min.y + r.max.y) * 0.5f, th = std::max(2.0f, r.Height() * 0.25f);
+            list.AddRectFilled({r.min.x, cy - th}, {r.max.x, cy + th}, tone({0.35f, 0.36f, 0.4f, 1}), th);
+            float kx = r.min.x + r.Width() * t;
+            list.AddRectFilled({r.min.x, cy - th}, {kx, cy + th}, tone({0.3f, 0.62f, 0.9f, 1}), th);
+            list.AddCircleFilled({kx, cy}, r.Height() * 0.45f, tone({1, 1, 1, 1}));
+        }
+        if (scroll) list.PopClipRect();
+    }
+    list.PopClipRect();
+}
+
+}  // namespace window

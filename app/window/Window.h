@@ -1,0 +1,47 @@
+// The desktop front end: the game in a window that a player can play.
+#pragma once
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/Engine.h"
+
+namespace window {
+
+/// Figures a run can report back (benchmarks, diagnostics).
+struct WindowStats {
+    /// Frames run.
+    long frames = 0;
+    /// Seconds from RunWindow's start to the first frame on screen.
+    double firstFrameSeconds = 0;
+    /// Milliseconds each frame spent drawing (scene and UI, until the GPU finished when measured).
+    std::vector<float> renderMs;
+};
+
+/// How to run the window.
+struct WindowOptions {
+    int width = 540, height = 960;
+    /// When set, write a PNG of the window at game time `screenshotAt` and exit 0.
+    std::string screenshotPath;
+    double screenshotAt = -1;
+    /// Fixed frame time in seconds; 0 measures it, capped at 0.1 s. A fixed frame time runs unpaced.
+    float fixedDt = 0;
+    bool vsync = true;
+    /// Left clicks injected as mouse events at game times, at points in reference units (1080 x 1920).
+    std::vector<std::pair<double, engine::Vec2>> clicks;
+    /// Closes the window (as the player would) once game time reaches this; negative: never.
+    double quitAt = -1;
+    /// Opens URLs the game asks for in the browser; tests and screenshots leave it off.
+    bool openUrls = true;
+    /// When set, filled in while running.
+    WindowStats* stats = nullptr;
+    /// Waits for the GPU after each frame so `stats->renderMs` holds the whole render time.
+    bool measureRender = false;
+};
+
+/// Runs the game in a window on an engine whose scenes are registered and first scene loaded.
+/// Returns the exit code: 0 after the player closed the window or a screenshot was written, 1 when
+/// there is no display or no OpenGL 3.3 (with a message suggesting `brannock sim`) or the PNG failed.
+int RunWindow(engine::Engine& engine, const WindowOptions& options);
+
+}  // namespace window

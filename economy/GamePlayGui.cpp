@@ -1,0 +1,207 @@
+#include "economy/GamePlayGui.h"
+
+#include "boosters/BasePanel.h"
+#include "economy/EventManagerScript.h"
+#include "economy/GameManager.h"
+#include "workers/WorkerManager.h"
+
+engine::Ref<GamePlayGui> GamePlayGui::Instance;
+std::function<void()> GamePlayGui::refreshTimeWarpPrices;
+
+namespace {
+constexpr int kTargetFrameRate = 30;
+constexpr const char* kResetScene = "ResetScene";
+constexpr const char* kMaxLabel = "MAX";
+constexpr float kPopScale = 1.1f;
+constexpr float kPopUpSeconds = 0.2f;
+constexpr float kPopDownSeconds = 0.15f;
+
+std::string LevelLabel(int level) { return "lvl. " + std::to_string(level); }
+
+Managers::GameManager& Economy() { return *Managers::GameManager::Instance; }
+
+void SetText(engine::Text* label, std::string text) {
+    if (label) label->text = std::move(text);
+}
+
+void SetInteractable(engine::Button* button, bool on) {
+    if (button) button->interactable = on;
+}
+}  // namespace
+
+void GamePlayGui::OnCreate() {
+    if (Instance) {
+        engine().Destroy(object());
+        return;
+    }
+    Instance = this;
+    engine().time.targetFrameRate = kTargetFrameRate;
+    SetText(totalMoney, Economy().totalMoney.ToString());
+    UpdateEmployeeTextStats();
+    Managers::GameManager::onGemsSpent = [] {
+        if (auto* gui = Instance.get()) gui->UpdateDiamonds();
+    };
+    WorkerManager::showNextWorld = [] {
+        if (auto* gui = Instance.get()) gui->ShowNextWorld();
+    };
+    ShowDiamonds();
+}
+
+void GamePlayGui::OnStart() {
+    if (!IsInstance()) return;
+    auto& gm = Economy();
+    SetText(employeeEarningPriceText, gm.currentEarningUpgradePrice.ToString());
+    SetText(employeeEarningLevelText, LevelLabel(gm.earningIndex));
+    SetText(employeeSpeedLevelText, LevelLabel(gm.speedIndex));
+    SetText(employeeCountLevelText, LevelLabel(gm.countIndex));
+    IsUpdateAvailable();
+}
+
+void GamePlayGui::OnEnable() {
+    if (IsInstance()) EventManagerScript::OnMoneyUpdated.Add(this, [this] { UpdateMoney(); });
+}
+
+void GamePlayGui::OnDisable() {
+    if (IsInstance()) EventManagerScript::OnMoneyUpdated.Remove(this);
+}
+
+void GamePlayGui::OnDestroy() {
+    if (!IsInstance()) return;
+    Managers::GameManager::onGemsSpent = nullptr;
+    WorkerManager::showNextWorld = nullptr;
+}
+
+void GamePlayGui::OnUpdate(float) {
+    if (IsInstance()) ShowDiamonds();
+}
+
+void GamePlayGui::ShowDiamonds() {
+    auto* gm = Managers::GameManager::Instance.get();
+    if (!gm || !totalDiamonds || gm->totalDiamonds == shownDiamonds_) return;
+    shownDiamonds_ = gm->totalDiamonds;
+    totalDiamonds->text = std::to_string(shownDiamonds_);
+}
+
+void GamePlayGui::UpdateEmployeeTextStats() {
+    auto& gm = Economy();
+    SetText(employeeCountPriceText, gm.isEmployeeCountMax ? kMaxLabel : gm.currentEmployeeCountPrice.ToString());
+    SetText(employeeSpeedPriceText, gm.isSpeedMax ? kMaxLabel : gm.currentSpeedUpgradePrice.ToString());
+    SetText(employeeEarningPriceText, gm.currentEarningUpgradePrice.ToString());
+}
+
+void GamePlayGui::IsUpdateAvailable() {
+    auto& gm = Economy();
+    SetInteractable(employeeEarningButton, Money::CanMinus(gm.totalMoney, gm.currentEarningUpgradePrice));
+    SetInteractable(employeeCountButton,
+                    Money::CanMinus(gm.totalMoney, gm.currentEmployeeCountPrice) && !gm.isEmployeeCountMax);
+    SetInteractable(employeeSpeedButton,
+                    Money::CanMinus(gm.totalMoney, gm.currentSpeedUpgradePrice) && !gm.isSpeedMax);
+}
+
+void GamePlayGui::UpdateMoney() {
+    auto& gm = Economy();
+    tempMoney = gm.totalMoney;
+    if (tempMoney.value < 0.0) {
+        tempMoney = Money();
+        gm.totalMoney = Money();
+    }
+    SetText(totalMoney, tempMoney.ToString());
+    IsUpdateAvailable();
+}
+
+void GamePlayGui::UpdateEmployeeEarning() {
+    auto& gm = Economy();
+    if (Money::CanMinus(gm.totalMoney, gm.currentEarningUpgradePrice)) {
+        gm.UpdateEmployeeEarning();
+        SetText(employeeEarningPriceText, gm.currentEarningUpgradePrice.ToString());
+        SetText(employeeEarningLevelText, LevelLabel(gm.earningIndex));
+    }
+    if (employeeEarningButton) ButtonPopUp(employeeEarningButton->object());
+}
+
+void GamePlayGui::UpdateEmployeeSpeed() {
+    auto& gm = Economy();
+    if (Money::CanMinus(gm.totalMoney, gm.currentSpeedUpgradePrice)) {
+        gm.UpdateEmployeeSpeed();
+        SetText(employeeSpeedPriceText, gm.isSpeedMax ? kMaxLabel : gm.currentSpeedUpgradePrice.ToString());
+        SetText(employeeSpeedLevelText, LevelLabel(gm.speedIndex));
+    }
+    if (employeeSpeedButton) ButtonPopUp(employeeSpeedButton->object());
+}
+
+void GamePlayGui::UpdateEmployeeCount() {
+    auto& gm = Economy();
+    if (Money::CanMinus(gm.totalMoney, gm.currentEmployeeCountPrice)) {
+        gm.UpdateEmployeeCount();
+        SetText(employeeCountPriceText,
+                gm.isEmployeeCountMax ? kMaxLabel : gm.currentEmployeeCountPrice.ToString());
+        SetText(employeeCountLevelText, LevelLabel(gm.countIndex));
+    }
+    if (employeeCountButton) ButtonPopUp(employeeCountButton->object());
+}
+
+void GamePlayGui::ButtonPopUp(engine::SceneObject& go) {
+    auto& tweens = engine().tweens;
+    tweens.Cancel(go, false);
+    go.SetLocalScale({1, 1, 1});
+    engine::SceneObject* target = &go;
+    // The second half starts from the completion callback, which never runs once the button is gone.
+    tweens.Scale(go, {kPopScale, kPopScale, kPopScale}, kPopUpSeconds).OnComplete([&tweens, target] {
+        tweens.Scale(*target, {1, 1, 1}, kPopDownSeconds);
+    });
+}
+
+void GamePlayGui::LevelUpButtonClick() {
+    if (levelUpPanel) ShowPopUp(*levelUpPanel);
+}
+
+void GamePlayGui::SettingsButtonClick() {
+    if (settingPanel) ShowPopUp(*settingPanel);
+}
+
+void GamePlayGui::ShowPopUp(UI::BasePanel& basePanel) {
+    if (!uiStack.empty()) {
+        if (!canShowStore) return;
+        uiStack.back()->object().SetActive(false);
+    }
+    uiStack.push_back(&basePanel);
+    basePanel.OpenPanel();
+}
+
+void GamePlayGui::HidePopUp() {
+    if (uiStack.empty()) return;
+    uiStack.pop_back();
+    canShowStore = false;
+    if (!uiStack.empty()) uiStack.back()->object().SetActive(true);
+}
+
+void GamePlayGui::StoreButtonClick() {
+    if (refreshTimeWarpPrices) refreshTimeWarpPrices();
+}
+
+void GamePlayGui::StoreCoinButtonClick() {
+    if (refreshTimeWarpPrices) refreshTimeWarpPrices();
+}
+
+void GamePlayGui::StoreGemsButtonClick() {
+    if (refreshTimeWarpPrices) refreshTimeWarpPrices();
+}
+
+void GamePlayGui::ShowNextWorld() {
+    if (nextWorldPanel) nextWorldPanel->SetActive(true);
+}
+
+void GamePlayGui::NextWorld() { engine().LoadScene(kResetScene); }
+
+void GamePlayGui::ShowNotEnoughPanel() {
+    if (notEnoughPanel) notEnoughPanel->OpenPanel();
+}
+
+void GamePlayGui::UpdateDiamonds() { ShowDiamonds(); }
+
+std::vector<std::string> GamePlayGui::openPanelNames() const {
+    std::vector<std::string> names;
+    names.reserve(uiStack.size());
+    for (const UI::BasePanel* panel : uiStack) names.push_back(panel->object().name());
+    return names;
+}

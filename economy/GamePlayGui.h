@@ -1,0 +1,108 @@
+// The main screen's control panel: the money total, the three upgrade buttons with their prices and
+// levels, the stack of pop-up panels, the store buttons and the next-world panel.
+#pragma once
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "economy/Money.h"
+#include "engine/Engine.h"
+#include "engine/Ui.h"
+
+namespace UI {
+class BasePanel;
+}
+
+/// The upgrade panel; reached by the rest of the game through Instance.
+class GamePlayGui : public engine::Component {
+public:
+    GamePlayGui() { stepsEveryFrame = true; }
+
+    /// The live panel; the first one created in a scene keeps the slot.
+    static engine::Ref<GamePlayGui> Instance;
+    /// Refreshes the booster manager's time-warp prices; set by the booster manager while it exists.
+    static std::function<void()> refreshTimeWarpPrices;
+
+    /// Shows the money total.
+    engine::Text* totalMoney = nullptr;
+    /// The three upgrade buttons.
+    engine::Button* employeeEarningButton = nullptr;
+    engine::Button* employeeSpeedButton = nullptr;
+    engine::Button* employeeCountButton = nullptr;
+    /// The next price of each upgrade, or "MAX".
+    engine::Text* employeeEarningPriceText = nullptr;
+    engine::Text* employeeSpeedPriceText = nullptr;
+    engine::Text* employeeCountPriceText = nullptr;
+    /// Each upgrade's level.
+    engine::Text* employeeEarningLevelText = nullptr;
+    engine::Text* employeeSpeedLevelText = nullptr;
+    engine::Text* employeeCountLevelText = nullptr;
+    /// The level-up panel.
+    UI::BasePanel* levelUpPanel = nullptr;
+    /// The settings panel.
+    UI::BasePanel* settingPanel = nullptr;
+    /// The panel offering the next world.
+    engine::SceneObject* nextWorldPanel = nullptr;
+    /// The not-enough-gems notice, shown beside the stack; none means the request is dropped.
+    UI::BasePanel* notEnoughPanel = nullptr;
+    /// Shows the gem count, which the economy counts up over time without an event.
+    engine::Text* totalDiamonds = nullptr;
+    /// The panels opened through this panel, bottom first; the last one is the visible one.
+    std::vector<UI::BasePanel*> uiStack;
+    /// Lets exactly one further panel open over an open one, until the next HidePopUp.
+    bool canShowStore = false;
+    /// The total last shown.
+    Money tempMoney;
+
+    /// Buys one earning level when affordable; always plays the press animation.
+    void UpdateEmployeeEarning();
+    /// Buys one speed level when affordable; always plays the press animation.
+    void UpdateEmployeeSpeed();
+    /// Buys one more worker when affordable; always plays the press animation.
+    void UpdateEmployeeCount();
+    /// The money-updated listener: shows the total (a negative one as zero) and refreshes the buttons.
+    void UpdateMoney();
+    /// Shows the three next prices, or "MAX" for a finished upgrade.
+    void UpdateEmployeeTextStats();
+    /// Turns each upgrade button on exactly when the total covers its price and it is not finished.
+    void IsUpdateAvailable();
+    /// The press animation: a quick swell to 1.1 and back.
+    void ButtonPopUp(engine::SceneObject& go);
+    /// Opens the level-up panel.
+    void LevelUpButtonClick();
+    /// Opens the settings panel.
+    void SettingsButtonClick();
+    /// Pushes and opens a panel; refused while another is open unless canShowStore is set.
+    void ShowPopUp(UI::BasePanel& basePanel);
+    /// Pops the closed panel and shows the one below it again.
+    void HidePopUp();
+    /// The store buttons: refresh the time-warp prices.
+    void StoreButtonClick();
+    void StoreCoinButtonClick();
+    void StoreGemsButtonClick();
+    /// Shows the next-world panel; the work-site owner calls it when the island is built.
+    void ShowNextWorld();
+    /// Moves on to the next world through the reset scene.
+    void NextWorld();
+    /// Shows the not-enough-gems notice.
+    void ShowNotEnoughPanel();
+    /// Called by the economy after gems were spent; the gem label follows the count by itself.
+    void UpdateDiamonds();
+
+    /// The names of the panels on the stack, bottom first.
+    std::vector<std::string> openPanelNames() const;
+
+protected:
+    void OnCreate() override;
+    void OnStart() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnUpdate(float dt) override;
+    void OnDestroy() override;
+
+private:
+    bool IsInstance() const { return Instance.get() == this; }
+    void ShowDiamonds();
+
+    int shownDiamonds_ = -1;
+};

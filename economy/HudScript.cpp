@@ -1,0 +1,68 @@
+#include "economy/HudScript.h"
+
+#include <string>
+
+#include "economy/GameManager.h"
+
+namespace {
+constexpr const char* kCurrentLevelKey = "CurrentLevel";
+constexpr const char* kFillProgressKey = "LevelFillBarProgress";
+constexpr double kFreshBarLimit = 0.1;
+constexpr int kSecondsPerTenth = 3;
+
+void SetActive(engine::SceneObject* o, bool on) {
+    if (o) o->SetActive(on);
+}
+}  // namespace
+
+int32_t HudScript::CurrentLevel() const { return engine().prefs().GetInt(kCurrentLevelKey, 0); }
+void HudScript::SetCurrentLevel(int32_t level) { engine().prefs().SetInt(kCurrentLevelKey, level); }
+float HudScript::LevelFillBarProgress() const { return engine().prefs().GetFloat(kFillProgressKey, 0.0f); }
+void HudScript::SetLevelFillBarProgress(float progress) { engine().prefs().SetFloat(kFillProgressKey, progress); }
+
+int HudScript::FillSecondsFor(float progress) {
+    if (static_cast<double>(progress) <= kFreshBarLimit) return kFullFillSeconds;
+    const float tenths = progress * 10.0f;
+    return kFullFillSeconds - kSecondsPerTenth * static_cast<int>(tenths);
+}
+
+void HudScript::OnCreate() {
+    StartLevelFillBar(FillSecondsFor(LevelFillBarProgress()));
+    if (auto* gm = Managers::GameManager::Instance.get()) gm->currentLevel = CurrentLevel();
+}
+
+void HudScript::OnDisable() {
+    if (!levelFillBar) return;
+    SetLevelFillBarProgress(levelFillBar->fillAmount);
+    // This runs on the way out of the scene or the game, after the economy's own save has flushed the
+    // store; without a flush of its own the bar's fill would be dropped with the process.
+    engine().prefs().Save();
+}
+
+void HudScript::StartLevelFillBar(int timeToComplete) {
+    SetActive(levelButton, false);
+    SetActive(levelFillBarParent, true);
+    if (levelText) levelText->text = "Lvl " + std::to_string(CurrentLevel());
+    if (!levelFillBar) return;
+    levelFillBar->fillAmount = LevelFillBarProgress();
+    // A level-up while a bar is still filling must not leave two tweens writing the same fill.
+    engine().tweens.Cancel(fillTween_);
+    engine::Ref<HudScript> self(this);
+    fillTween_ = engine()
+                     .tweens.Fill(*levelFillBar, 1.0f, static_cast<float>(timeToComplete))
+                     .OnComplete([self] {
+                         HudScript* hud = self.get();
+                         if (!hud) return;
+                         SetActive(hud->levelButton, true);
+                         SetActive(hud->levelFillBarParent, false);
+                         hud->SetLevelFillBarProgress(0.0f);
+                     })
+                     .id();
+}
+
+void HudScript::LevelUp() {
+    const int32_t level = CurrentLevel() + 1;
+    SetCurrentLevel(level);
+    if (auto* gm = Managers::GameManager::Instance.get()) gm->currentLevel = level;
+    StartLevelFillBar(kFullFillSeconds);
+}

@@ -1,0 +1,570 @@
+#include "scenes/IslandData.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <initializer_list>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <utility>
+
+namespace scenes {
+namespace {
+
+using nlohmann::json;
+
+// Sites are handed out by queue position, and the world ends with the site of this index.
+constexpr int kLastSiteIndex = 9;
+constexpr size_t kSiteCount = kLastSiteIndex + 1;
+
+// Where a value sits in the file, for messages such as "island.json: site 4, section door, field x".
+class Where {
+  public:
+    explicit Where(std::string_view file) : file_(file) {}
+
+    Where Owner(std::string owner) const {
+        Where w(file_);
+        w.owner_ = std::move(owner);
+        return w;
+    }
+    Where Section(std::string_view section) const {
+        Where w = *this;
+        w.section_ = section;
+        w.field_.clear();
+        return w;
+    }
+    Where Field(std::string_view field) const {
+        Where w = *this;
+        if (!w.field_.empty()) w.field_ += '.';
+        w.field_ += field;
+        return w;
+    }
+    Where Item(size_t i) const {
+        Where w = *this;
+        w.field_ += '[' + std::to_string(i) + ']';
+        return w;
+    }
+
+    // The place without the file name, e.g. "site 4, section door, field targetObject[2]".
+    std::string Place() const {
+        std::string text;
+        const char* sep = "";
+        auto add = [&](std::string_view label, const std::string& part) {
+            if (part.empty()) return;
+            text += sep;
+            text += label;
+            text += part;
+            sep = ", ";
+        };
+        add("", owner_);
+        add("section ", section_);
+        add("field ", field_);
+        return text;
+    }
+
+    [[noreturn]] void Fail(const std::string& what) const {
+        std::string place = Place();
+        throw ContentError(file_ + ": " + (place.empty() ? "" : place + ": ") + what);
+    }
+
+  private:
+    std::string file_;
+    std::string owner_;  // "site 4" or "boat 2"; empty at the top level
+    std::string section_;
+    std::string field_;
+};
+
+using Keys = std::initializer_list<std::string_view>;
+
+// Strict objects: any key outside the known set is an authoring slip (a typo silently ignored otherwise).
+void ExpectObject(const json& j, const Where& w, Keys known) {
+    if (!j.is_object()) w.Fail(std::string("expected an object, found ") + j.type_name());
+    for (const auto& item : j.items()) {
+        if (std::find(known.begin(), known.end(), item.key()) == known.end()) {
+            w.Field(item.key()).Fail("unknown field");
+        }
+    }
+}
+
+const json* Find(const json& obj, std::string_view key) {
+    auto it = obj.find(key);
+    return it == obj.end() ? nullptr : &*it;
+}
+
+const json& Need(const json& obj, const Where& w, std::string_view key) {
+    const json* j = Find(obj, key);
+    if (j == nullptr) w.Field(key).Fail("missing");
+    return *j;
+}
+
+float ReadFloat(const json& j, const Where& w) {
+    if (!j.is_number()) w.Fail(std::string("expected a number, found ") + j.type_name());
+    return j.get<float>();
+}
+
+int ReadInt(const json& j, const Where& w) {
+    if (!j.is_number_integer()) w.Fail(std::string("expected an integer, found ") + j.type_name());
+    const auto value = j.get<std::int64_t>();
+    if (value < INT32_MIN || value > INT32_MAX) w.Fail("integer out of range");
+    return static_cast<int>(value);
+}
+
+bool ReadBool(const json& j, const Where& w) {
+    if (!j.is_boolean()) w.Fail(std::string("expected true or false, found ") + j.type_name());
+    return j.get<bool>();
+}
+
+std::string ReadString(const json& j, const Where& w) {
+    if (!j.is_string()) w.Fail(std::string("expected a string, found ") + j.type_name());
+    return j.get<std::string>();
+}
+
+std::string ReadName(const json& j, const Where& w) {
+    std::string name = ReadString(j, w);
+    if (name.empty()) w.Fail("empty name");
+    return name;
+}
+
+const json& ReadArray(const json& j, const Where& w) {
+    if (!j.is_array()) w.Fail(std::string("expected an array, found ") + j.type_name());
+    return j;
+}
+
+Vec3f ReadVec3(const json& j, const Where& w) {
+    if (!j.is_array() || j.size() != 3 || !j[0].is_number() || !j[1].is_number() || !j[2].is_number()) {
+        w.Fail("expected an array of 3 numbers");
+    }
+    return {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()};
+}
+
+Vec3f ReadSize(const json& j, const Where& w) {
+    Vec3f size = ReadVec3(j, w);
+    if (size.x <= 0.0f || size.y <= 0.0f || size.z <= 0.0f) w.Fail("every extent must be above 0");
+    return size;
+}
+
+Rgba ReadRgba(const json& j, const Where& w) {
+    bool ok = j.is_array() && j.size() == 4;
+    for (size_t i = 0; ok && i < 4; ++i) {
+        ok = j[i].is_number() && j[i].get<double>() >= 0.0 && j[i].get<double>() <= 1.0;
+    }
+    if (!ok) w.Fail("expected an array of 4 numbers from 0 to 1");
+    return {j[0].get<float>(), j[1].get<float>(), j[2].get<float>(), j[3].get<float>()};
+}
+
+std::vector<Vec3f> ReadPoints(const json& j, const Where& w) {
+    std::vector<Vec3f> points;
+    for (size_t i = 0; i < ReadArray(j, w).size(); ++i) points.push_back(ReadVec3(j[i], w.Item(i)));
+    return points;
+}
+
+std::vector<std::string> ReadNames(const json& j, const Where& w) {
+    std::vector<std::string> names;
+    for (size_t i = 0; i < ReadArray(j, w).size(); ++i) names.push_back(ReadName(j[i], w.Item(i)));
+    return names;
+}
+
+Shape ReadShape(const json& j, const Where& w) {
+    static const std::pair<std::string_view, Shape> kShapes[] = {{"cube", Shape::Cube},
+                                                                 {"cylinder", Shape::Cylinder},
+                                                                 {"sphere", Shape::Sphere},
+                                                                 {"cone", Shape::Cone},
+                                                                 {"wedge", Shape::Wedge}};
+    std::string name = ReadString(j, w);
+    for (const auto& [text, shape] : kShapes) {
+        if (text == name) return shape;
+    }
+    w.Fail("unknown shape \"" + name + "\" (cube, cylinder, sphere, cone or wedge)");
+}
+
+// Reads one island file; keeps what later checks need (materials, block links, prop names).
+class Parser {
+  public:
+    explicit Parser(std::string_view file) : top_(file) {}
+
+    IslandData Parse(const json& root) {
+        ExpectObject(root, top_,
+                     {"name", "materials", "scenery", "pathFirstStone", "pathToSecondStone", "sites", "boats",
+                      "point", "particle", "objectsToHide"});
+        IslandData island;
+        if (const json* name = Find(root, "name")) island.name = ReadString(*name, top_.Field("name"));
+        ReadMaterials(Need(root, top_, "materials"), top_.Field("materials"));
+        if (const json* scenery = Find(root, "scenery")) {
+            Where w = top_.Field("scenery");
+            for (size_t i = 0; i < ReadArray(*scenery, w).size(); ++i) {
+                island.scenery.push_back(ReadProp((*scenery)[i], w.Item(i)));
+            }
+        }
+        island.point = ReadProp(Need(root, top_, "point"), top_.Field("point"));
+        island.particle = ReadMarker(Need(root, top_, "particle"), top_.Field("particle"));
+        island.pathFirstStone =
+            ReadWaypoints(Need(root, top_, "pathFirstStone"), top_.Field("pathFirstStone"));
+        island.pathToSecondStone =
+            ReadWaypoints(Need(root, top_, "pathToSecondStone"), top_.Field("pathToSecondStone"));
+        ReadSites(Need(root, top_, "sites"), island);
+        ReadBoats(Need(root, top_, "boats"), island);
+        if (const json* hide = Find(root, "objectsToHide")) {
+            Where w = top_.Field("objectsToHide");
+            island.objectsToHide = ReadNames(*hide, w);
+            for (size_t i = 0; i < island.objectsToHide.size(); ++i) {
+                if (propNames_.count(island.objectsToHide[i]) == 0) {
+                    w.Item(i).Fail("no object named \"" + island.objectsToHide[i] + "\"");
+                }
+            }
+        }
+        CheckBlockLinks();
+        island.materials = std::move(materials_);
+        return island;
+    }
+
+  private:
+    struct BlockEntry {
+        Where where;
+        std::vector<std::string> links;
+    };
+
+    void ReadMaterials(const json& j, const Where& w) {
+        if (!j.is_object()) w.Fail(std::string("expected an object, found ") + j.type_name());
+        for (const auto& item : j.items()) {
+            Where mw = w.Field(item.key());
+            ExpectObject(item.value(), mw, {"rgba", "transparent", "unpainted"});
+            MaterialData m;
+            m.name = item.key();
+            m.color = ReadRgba(Need(item.value(), mw, "rgba"), mw.Field("rgba"));
+            if (const json* t = Find(item.value(), "transparent"))
+                m.transparent = ReadBool(*t, mw.Field("transparent"));
+            if (const json* u = Find(item.value(), "unpainted"))
+                m.unpainted = ReadBool(*u, mw.Field("unpainted"));
+            materials_.emplace(m.name, std::move(m));
+        }
+        if (materials_.empty()) w.Fail("no materials");
+    }
+
+    const MaterialData& ReadMaterialName(const json& j, const Where& w) {
+        std::string name = ReadName(j, w);
+        auto it = materials_.find(name);
+        if (it == materials_.end()) w.Fail("no material named \"" + name + "\"");
+        return it->second;
+    }
+
+    void ClaimPropName(const std::string& name, const Where& w) {
+        auto [it, fresh] = propNames_.emplace(name, w);
+        if (!fresh) w.Field("name").Fail("name \"" + name + "\" already used at " + it->second.Place());
+    }
+
+    PropData ReadProp(const json& j, const Where& w) {
+        ExpectObject(j, w, {"name", "shape", "position", "size", "rotation", "material"});
+        PropData p;
+        p.name = ReadName(Need(j, w, "name"), w.Field("name"));
+        p.shape = ReadShape(Need(j, w, "shape"), w.Field("shape"));
+        p.position = ReadVec3(Need(j, w, "position"), w.Field("position"));
+        p.size = ReadSize(Need(j, w, "size"), w.Field("size"));
+        if (const json* r = Find(j, "rotation")) p.rotation = ReadVec3(*r, w.Field("rotation"));
+        p.material = ReadMaterialName(Need(j, w, "material"), w.Field("material")).name;
+        ClaimPropName(p.name, w);
+        return p;
+    }
+
+    MarkerData ReadMarker(const json& j, const Where& w) {
+        ExpectObject(j, w, {"name", "position"});
+        MarkerData m;
+        m.name = ReadName(Need(j, w, "name"), w.Field("name"));
+        m.position = ReadVec3(Need(j, w, "position"), w.Field("position"));
+        ClaimPropName(m.name, w);
+        return m;
+    }
+
+    Placement ReadPlacement(const json& j, const Where& w) {
+        ExpectObject(j, w, {"position", "rotation"});
+        Placement p;
+        p.position = ReadVec3(Need(j, w, "position"), w.Field("position"));
+        if (const json* r = Find(j, "rotation")) p.rotation = ReadVec3(*r, w.Field("rotation"));
+        return p;
+    }
+
+    std::vector<Vec3f> ReadWaypoints(const json& j, const Where& w) {
+        std::vector<Vec3f> points = ReadPoints(j, w);
+        if (points.empty()) w.Fail("empty waypoint list");
+        return points;
+    }
+
+    // The keys of a block are shared with stairs, which add their steps and children.
+    BlockData ReadBlockFields(const json& j, const Where& w) {
+        BlockData b;
+        b.id = ReadName(Need(j, w, "id"), w.Field("id"));
+        b.shape = ReadShape(Need(j, w, "shape"), w.Field("shape"));
+        b.position = ReadVec3(Need(j, w, "position"), w.Field("position"));
+        b.size = ReadSize(Need(j, w, "size"), w.Field("size"));
+        if (const json* r = Find(j, "rotation")) b.rotation = ReadVec3(*r, w.Field("rotation"));
+        const MaterialData& final = ReadMaterialName(Need(j, w, "material"), w.Field("material"));
+        if (final.unpainted)
+            w.Field("material").Fail("\"" + final.name + "\" is an unpainted look, not a final one");
+        b.material = final.name;
+        if (const json* r = Find(j, "revealMaterial")) {
+            b.revealMaterial = ReadMaterialName(*r, w.Field("revealMaterial")).name;
+            if (std::find(usedMaterial_->begin(), usedMaterial_->end(), b.revealMaterial) ==
+                usedMaterial_->end()) {
+                w.Field("revealMaterial")
+                    .Fail("\"" + b.revealMaterial + "\" is not in the site's usedMaterial");
+            }
+        } else {
+            b.revealMaterial = usedMaterial_->front();
+        }
+        if (const json* links = Find(j, "otherObjects"))
+            b.otherObjects = ReadNames(*links, w.Field("otherObjects"));
+        auto [it, fresh] = blocks_.emplace(b.id, BlockEntry{w, b.otherObjects});
+        if (!fresh) w.Field("id").Fail("id \"" + b.id + "\" already used at " + it->second.where.Place());
+        blockOrder_.push_back(b.id);
+        return b;
+    }
+
+    BlockData ReadBlock(const json& j, const Where& w) {
+        ExpectObject(
+            j, w,
+            {"id", "shape", "position", "size", "rotation", "material", "revealMaterial", "otherObjects"});
+        return ReadBlockFields(j, w);
+    }
+
+    StairData ReadStair(const json& j, const Where& w) {
+        ExpectObject(j, w,
+                     {"id", "shape", "position", "size", "rotation", "material", "revealMaterial",
+                      "otherObjects", "steps", "children"});
+        StairData s;
+        s.block = ReadBlockFields(j, w);
+        if (const json* steps = Find(j, "steps")) {
+            Where sw = w.Field("steps");
+            for (size_t i = 0; i < ReadArray(*steps, sw).size(); ++i)
+                s.steps.push_back(ReadBlock((*steps)[i], sw.Item(i)));
+        }
+        if (const json* children = Find(j, "children")) {
+            Where cw = w.Field("children");
+            for (size_t i = 0; i < ReadArray(*children, cw).size(); ++i) {
+                s.children.push_back(ReadProp((*children)[i], cw.Item(i)));
+            }
+        }
+        return s;
+    }
+
+    SectionData ReadSection(const json& j, const Where& w, bool built) {
+        ExpectObject(j, w,
+                     {"entryPath", "targetPath", "exitPath", "targetObject", "paintColor", "paintStartColor",
+                      "paintBucket"});
+        SectionData s;
+        const char* const kPaths[] = {"entryPath", "targetPath", "exitPath"};
+        std::vector<Vec3f>* const lists[] = {&s.entryPath, &s.targetPath, &s.exitPath};
+        for (size_t k = 0; k < 3; ++k) {
+            Where pw = w.Field(kPaths[k]);
+            *lists[k] = ReadPoints(Need(j, w, kPaths[k]), pw);
+            // A section that is never built may stay a stub; one the worker walks may not.
+            if (built && lists[k]->empty()) pw.Fail("empty waypoint list");
+        }
+        Where bw = w.Field("targetObject");
+        const json& blocks = ReadArray(Need(j, w, "targetObject"), bw);
+        for (size_t i = 0; i < blocks.size(); ++i) s.targetObject.push_back(ReadBlock(blocks[i], bw.Item(i)));
+        if (built && s.targetObject.size() < s.targetPath.size()) {
+            bw.Fail(std::to_string(s.targetObject.size()) + " blocks for " +
+                    std::to_string(s.targetPath.size()) + " target points");
+        }
+        Where gw = w.Field("paintColor");
+        const json& gradient = ReadArray(Need(j, w, "paintColor"), gw);
+        for (size_t i = 0; i < gradient.size(); ++i) {
+            Where kw = gw.Item(i);
+            ExpectObject(gradient[i], kw, {"t", "rgba"});
+            GradientKey key;
+            key.t = ReadFloat(Need(gradient[i], kw, "t"), kw.Field("t"));
+            if (key.t < 0.0f || key.t > 1.0f) kw.Field("t").Fail("expected a number from 0 to 1");
+            if (!s.paintColor.empty() && key.t < s.paintColor.back().t)
+                kw.Field("t").Fail("keys out of order");
+            key.color = ReadRgba(Need(gradient[i], kw, "rgba"), kw.Field("rgba"));
+            s.paintColor.push_back(key);
+        }
+        if (s.paintColor.empty()) gw.Fail("empty gradient");
+        s.paintStartColor = ReadRgba(Need(j, w, "paintStartColor"), w.Field("paintStartColor"));
+        if (const json* bucket = Find(j, "paintBucket"))
+            s.paintBucket = ReadPlacement(*bucket, w.Field("paintBucket"));
+        return s;
+    }
+
+    void ReadSites(const json& j, IslandData& island) {
+        const json& sites = ReadArray(j, top_.Field("sites"));
+        std::set<int> seen;
+        for (size_t i = 0; i < sites.size(); ++i) {
+            Where w = top_.Owner("site " + std::to_string(i));
+            if (i >= kSiteCount) w.Fail("more than 10 sites: indices run from 0 to 9 and site 9 is the last");
+            SiteData site = ReadSite(sites[i], w);
+            if (site.index != static_cast<int>(i)) {
+                w.Field("index").Fail(seen.count(site.index) != 0
+                                          ? "duplicate index " + std::to_string(site.index)
+                                          : "out of order: expected " + std::to_string(i) + ", found " +
+                                                std::to_string(site.index));
+            }
+            seen.insert(site.index);
+            island.sites.push_back(std::move(site));
+        }
+        if (island.sites.size() < kSiteCount) {
+            top_.Field("sites").Fail("no site with index 9 (" + std::to_string(island.sites.size()) +
+                                     " sites)");
+        }
+        if (!island.sites[kLastSiteIndex].endStair) {
+            top_.Owner("site 9").Field("endStair").Fail("missing (the last site needs one)");
+        }
+    }
+
+    SiteData ReadSite(const json& j, const Where& w) {
+        ExpectObject(
+            j, w,
+            {"index", "name", "isRoof", "hasDoor", "hasWindows", "rotationAngle", "position", "orientation",
+             "usedMaterial", "woodenStool", "woodenStoolForDoor", "woodenStoolForWindow", "lowerWall",
+             "upperWall", "door", "windows", "upStair", "endStair"});
+        SiteData s;
+        s.index = ReadInt(Need(j, w, "index"), w.Field("index"));
+        s.name = ReadName(Need(j, w, "name"), w.Field("name"));
+        s.isRoof = ReadBool(Need(j, w, "isRoof"), w.Field("isRoof"));
+        s.hasDoor = ReadBool(Need(j, w, "hasDoor"), w.Field("hasDoor"));
+        s.hasWindows = ReadBool(Need(j, w, "hasWindows"), w.Field("hasWindows"));
+        s.rotationAngle = ReadFloat(Need(j, w, "rotationAngle"), w.Field("rotationAngle"));
+        s.position = ReadVec3(Need(j, w, "position"), w.Field("position"));
+        s.orientation = ReadFloat(Need(j, w, "orientation"), w.Field("orientation"));
+
+        Where uw = w.Field("usedMaterial");
+        const json& used = ReadArray(Need(j, w, "usedMaterial"), uw);
+        for (size_t i = 0; i < used.size(); ++i) {
+            const MaterialData& m = ReadMaterialName(used[i], uw.Item(i));
+            if (!m.unpainted) uw.Item(i).Fail("\"" + m.name + "\" is not an unpainted look");
+            s.usedMaterial.push_back(m.name);
+        }
+        if (s.usedMaterial.empty()) uw.Fail("empty (the mask plane needs at least one material)");
+        usedMaterial_ = &s.usedMaterial;
+
+        if (const json* stool = Find(j, "woodenStool")) {
+            s.woodenStool = ReadPlacement(*stool, w.Field("woodenStool"));
+        } else if (!s.isRoof) {
+            w.Field("woodenStool").Fail("missing (required unless isRoof)");
+        }
+        if (const json* stool = Find(j, "woodenStoolForDoor")) {
+            s.woodenStoolForDoor = ReadPlacement(*stool, w.Field("woodenStoolForDoor"));
+        }
+        if (const json* stool = Find(j, "woodenStoolForWindow")) {
+            s.woodenStoolForWindow = ReadPlacement(*stool, w.Field("woodenStoolForWindow"));
+        }
+
+        // Workers build in a fixed order: lower wall, upper wall (houses), door, windows (after a door).
+        const bool buildsUpper = !s.isRoof;
+        const bool buildsDoor = buildsUpper && s.hasDoor;
+        const bool buildsWindows = buildsDoor && s.hasWindows;
+        std::optional<SectionData> lower;
+        ReadOptionalSection(j, w, "lowerWall", true, "every site starts with it", lower);
+        s.lowerWall = std::move(*lower);
+        ReadOptionalSection(j, w, "upperWall", buildsUpper, "required unless isRoof", s.upperWall);
+        ReadOptionalSection(j, w, "door", buildsDoor, "required when hasDoor", s.door);
+        ReadOptionalSection(j, w, "windows", buildsWindows, "required when hasWindows", s.windows);
+
+        if (const json* stair = Find(j, "upStair")) s.upStair = ReadStair(*stair, w.Field("upStair"));
+        if (const json* stair = Find(j, "endStair")) s.endStair = ReadStair(*stair, w.Field("endStair"));
+        usedMaterial_ = nullptr;
+        return s;
+    }
+
+    void ReadOptionalSection(const json& j, const Where& w, std::string_view key, bool built,
+                             const char* rule, std::optional<SectionData>& out) {
+        if (const json* section = Find(j, key)) {
+            out = ReadSection(*section, w.Section(key), built);
+        } else if (built) {
+            w.Section(key).Fail(std::string("missing (") + rule + ")");
+        }
+    }
+
+    void ReadBoats(const json& j, IslandData& island) {
+        const json& boats = ReadArray(j, top_.Field("boats"));
+        if (boats.empty()) top_.Field("boats").Fail("no boats: no worker could ever arrive");
+        std::map<std::string, size_t> workerIds;
+        for (size_t i = 0; i < boats.size(); ++i) {
+            Where w = top_.Owner("boat " + std::to_string(i));
+            const json& b = boats[i];
+            ExpectObject(b, w,
+                         {"name", "startPoint", "stopPoint", "endPoint", "boatSpeed", "delay", "worker"});
+            BoatData boat;
+            boat.name = ReadName(Need(b, w, "name"), w.Field("name"));
+            boat.startPoint = ReadVec3(Need(b, w, "startPoint"), w.Field("startPoint"));
+            boat.stopPoint = ReadVec3(Need(b, w, "stopPoint"), w.Field("stopPoint"));
+            boat.endPoint = ReadVec3(Need(b, w, "endPoint"), w.Field("endPoint"));
+            boat.boatSpeed = ReadFloat(Need(b, w, "boatSpeed"), w.Field("boatSpeed"));
+            if (boat.boatSpeed <= 0.0f) w.Field("boatSpeed").Fail("the trip must take more than 0 seconds");
+            if (const json* d = Find(b, "delay")) boat.delay = ReadFloat(*d, w.Field("delay"));
+            if (boat.delay < 0.0f) w.Field("delay").Fail("must not be negative");
+            const json* worker = Find(b, "worker");
+            if (worker == nullptr) w.Field("worker").Fail("missing (every boat brings a worker)");
+            Where ww = w.Field("worker");
+            ExpectObject(*worker, ww, {"id", "offset"});
+            boat.worker.id = ReadName(Need(*worker, ww, "id"), ww.Field("id"));
+            boat.worker.offset = ReadVec3(Need(*worker, ww, "offset"), ww.Field("offset"));
+            auto [it, fresh] = workerIds.emplace(boat.worker.id, i);
+            if (!fresh) {
+                ww.Field("id").Fail("worker \"" + boat.worker.id + "\" already rides boat " +
+                                    std::to_string(it->second));
+            }
+            island.boats.push_back(std::move(boat));
+        }
+    }
+
+    // Every link names a block, and following links never comes back to where it started.
+    void CheckBlockLinks() const {
+        for (const std::string& id : blockOrder_) {
+            const BlockEntry& entry = blocks_.at(id);
+            for (size_t k = 0; k < entry.links.size(); ++k) {
+                if (blocks_.count(entry.links[k]) == 0) {
+                    entry.where.Field("otherObjects")
+                        .Item(k)
+                        .Fail("no block with id \"" + entry.links[k] + "\"");
+                }
+            }
+        }
+        std::map<std::string, int> state;  // 1 on the current chain, 2 fully explored
+        std::vector<std::string> chain;
+        for (const std::string& id : blockOrder_) Visit(id, state, chain);
+    }
+
+    void Visit(const std::string& id, std::map<std::string, int>& state,
+               std::vector<std::string>& chain) const {
+        int& mark = state[id];
+        if (mark == 2) return;
+        chain.push_back(id);
+        mark = 1;
+        const BlockEntry& entry = blocks_.at(id);
+        for (const std::string& next : entry.links) {
+            auto it = state.find(next);
+            if (it != state.end() && it->second == 1) {
+                std::string loop;
+                for (auto c = std::find(chain.begin(), chain.end(), next); c != chain.end(); ++c)
+                    loop += *c + " -> ";
+                entry.where.Field("otherObjects").Fail("cycle " + loop + next);
+            }
+            Visit(next, state, chain);
+        }
+        state[id] = 2;
+        chain.pop_back();
+    }
+
+    Where top_;
+    std::map<std::string, MaterialData> materials_;
+    std::map<std::string, Where> propNames_;
+    std::map<std::string, BlockEntry> blocks_;
+    std::vector<std::string> blockOrder_;
+    const std::vector<std::string>* usedMaterial_ = nullptr;
+};
+
+}  // namespace
+
+IslandData ParseIsland(std::string_view jsonText, std::string_view fileName) {
+    json root;
+    try {
+        root = json::parse(jsonText.begin(), jsonText.end());
+    } catch (const json::parse_error& e) {
+        // nlohmann prefixes an id ("[json.exception.parse_error.101] "); the rest carries line and column.
+        std::string_view what = e.what();
+        if (auto close = what.find("] "); close != std::string_view::npos) what.remove_prefix(close + 2);
+        throw ContentError(std::string(fileName) + ": " + std::string(what));
+    }
+    return Parser(fileName).Parse(root);
+}
+
+}  // namespace scenes

@@ -1,0 +1,417 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "scenes/IslandData.h"
+
+namespace {
+
+using nlohmann::json;
+using scenes::ContentError;
+using scenes::IslandData;
+using scenes::ParseIsland;
+
+std::string ReadText(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// --- The authored island ---------------------------------------------------------------------------
+
+// Parsed once; a content error fails every test that reads it, with the loader's message.
+class AuthoredIsland : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        static const IslandData island =
+            ParseIsland(ReadText(BRANNOCK_SOURCE_DIR "/scenes/content/island.json"), "island.json");
+        island_ = &island;
+    }
+    const IslandData* island_ = nullptr;
+};
+
+std::vector<const scenes::SectionData*> BuiltSections(const scenes::SiteData& site) {
+    std::vector<const scenes::SectionData*> sections{&site.lowerWall};
+    if (site.isRoof) return sections;
+    sections.push_back(&*site.upperWall);
+    if (site.hasDoor) sections.push_back(&*site.door);
+    if (site.hasDoor && site.hasWindows) sections.push_back(&*site.windows);
+    return sections;
+}
+
+TEST_F(AuthoredIsland, HasTheSitesBoatsAndVarietyTheGameExpects) {
+    ASSERT_EQ(island_->sites.size(), 10u);
+    EXPECT_EQ(island_->boats.size(), 8u);  // one per worker the count upgrade can bring
+    int roofs = 0;
+    bool doorWithoutWindows = false;
+    bool doorAndWindows = false;
+    for (const auto& site : island_->sites) {
+        roofs += site.isRoof ? 1 : 0;
+        doorWithoutWindows |= !site.isRoof && site.hasDoor && !site.hasWindows;
+        doorAndWindows |= !site.isRoof && site.hasDoor && site.hasWindows;
+    }
+    EXPECT_GE(roofs, 2);
+    EXPECT_TRUE(doorWithoutWindows);
+    EXPECT_TRUE(doorAndWindows);
+    EXPECT_TRUE(island_->sites[9].endStair.has_value());
+    EXPECT_FALSE(island_->objectsToHide.empty());
+}
+
+// Sites 0 to 2 are reached by the first path alone; the rest lie beyond the second one.
+TEST_F(AuthoredIsland, SitesSitOnTheirSideOfTheSecondPath) {
+    auto flatDistance = [](const scenes::Vec3f& a, const scenes::Vec3f& b) {
+        return std::hypot(a.x - b.x, a.z - b.z);
+    };
+    const auto& firstEnd = island_->pathFirstStone.back();
+    const auto& secondEnd = island_->pathToSecondStone.back();
+    for (const auto& site : island_->sites) {
+        bool nearFirst = flatDistance(site.position, firstEnd) < flatDistance(site.position, secondEnd);
+        EXPECT_EQ(nearFirst, site.index <= 2) << "site " << site.index;
+    }
+}
+
+// The worker paints block i from target point i facing rotationAngle: the block must lie ahead of it
+// (a roof's far slope at most a house depth away), not off to one side, and the worker stands on the
+// site's ground.
+TEST_F(AuthoredIsland, EveryTargetPointFacesItsBlock) {
+    for (const auto& site : island_->sites) {
+        const float yaw = site.rotationAngle * 3.14159265f / 180.0f;
+        const float fx = std::sin(yaw), fz = std::cos(yaw);
+        for (const auto* section : BuiltSections(site)) {
+            for (size_t i = 0; i < section->targetPath.size(); ++i) {
+                const auto& t = section->targetPath[i];
+                const auto& b = section->targetObject[i].position;
+                const float ahead = (b.x - t.x) * fx + (b.z - t.z) * fz;
+                const float aside = (b.x - t.x) * fz - (b.z - t.z) * fx;
+                SCOPED_TRACE("site " + std::to_string(site.index) + " block " + section->targetObject[i].id);
+                EXPECT_GT(ahead, 0.5f);
+                EXPECT_LT(ahead, 10.0f);
+                EXPECT_LT(std::abs(aside), 0.6f);
+                EXPECT_FLOAT_EQ(t.y, site.position.y);
+            }
+        }
+    }
+}
+
+// --- A minimal valid island and what breaks it ----------------------------------------------------
+
+json Point(float x, float y, float z) {
+    return json::array({x, y, z});
+}
+
+json Block(const std::string& id) {
+    return {{"id", id},
+            {"shape", "cube"},
+            {"position", Point(0, 1, 0)},
+            {"size", Point(1, 0.25f, 0.2f)},
+            {"material", "wood"}};
+}
+
+json Section(const std::string& prefix, int blocks) {
+    json s = {{"entryPath", {Point(0, 0, -6), Point(0, 0, -3)}},
+              {"targetPath", json::array()},
+              {"exitPath", {Point(0, 0, -3)}},
+              {"targetObject", json::array()},
+              {"paintColor", {{{"t", 0.0}, {"rgba", {1, 1, 1, 1}}}, {{"t", 1.0}, {"rgba", {1, 1, 1, 0}}}}},
+              {"paintStartColor", {0.8, 0.6, 0.4, 1}}};
+    for (int i = 0; i < blocks; ++i) {
+        s["targetPath"].push_back(Point(static_cast<float>(i), 0, -1));
+        s["targetObject"].push_back(Block(prefix + "." + std::to_string(i)));
+    }
+    return s;
+}
+
+json RoofSite(int index) {
+    std::string p = "s" + std::to_string(index);
+    return {{"index", index},
+            {"name", "Roof " + std::to_string(index)},
+            {"isRoof", true},
+            {"hasDoor", false},
+            {"hasWindows", false},
+            {"rotationAngle", 0},
+            {"position", Point(0, 0, 0)},
+            {"orientation", 0},
+            {"usedMaterial", {"ghost"}},
+            {"lowerWall", Section(p + ".roof", 2)}};
+}
+
+// Site 4 is a full house with every optional part; site 9 carries the end stair.
+json MinimalIsland() {
+    json sites = json::array();
+    for (int i = 0; i < 10; ++i) sites.push_back(RoofSite(i));
+    json& house = sites[4];
+    house["isRoof"] = false;
+    house["hasDoor"] = true;
+    house["hasWindows"] = true;
+    house["rotationAngle"] = 90;
+    house["usedMaterial"] = {"ghost", "ghostGlass"};
+    house["woodenStool"] = {{"position", Point(2, 0, -1)}};
+    house["woodenStoolForDoor"] = {{"position", Point(1, 0, -1)}, {"rotation", Point(0, 30, 0)}};
+    house["lowerWall"] = Section("s4.lw", 3);
+    house["upperWall"] = Section("s4.uw", 3);
+    house["door"] = Section("s4.door", 1);
+    house["windows"] = Section("s4.win", 2);
+    house["windows"]["targetObject"][0]["revealMaterial"] = "ghostGlass";
+    house["windows"]["paintBucket"] = {{"position", Point(-1, 0, -1)}};
+    json stair = Block("s4.up");
+    stair["otherObjects"] = {"s4.up.1"};
+    stair["steps"] = {Block("s4.up.1")};
+    stair["children"] = {{{"name", "barrier"},
+                          {"shape", "cylinder"},
+                          {"position", Point(0, 0.5f, -2)},
+                          {"size", Point(0.1f, 1, 0.1f)},
+                          {"material", "wood"}}};
+    house["upStair"] = stair;
+    sites[9]["endStair"] = Block("s9.end");
+
+    return {{"name", "Fixture"},
+            {"materials",
+             {{"wood", {{"rgba", {0.6, 0.4, 0.2, 1}}}},
+              {"glass", {{"rgba", {0.7, 0.9, 1, 0.4}}, {"transparent", true}}},
+              {"ghost", {{"rgba", {1, 1, 1, 0.5}}, {"transparent", true}, {"unpainted", true}}},
+              {"ghostGlass", {{"rgba", {1, 1, 1, 0.3}}, {"unpainted", true}}}}},
+            {"scenery",
+             {{{"name", "scaffold"},
+               {"shape", "cube"},
+               {"position", Point(0, 1, 0)},
+               {"size", Point(1, 2, 1)},
+               {"rotation", Point(0, 45, 0)},
+               {"material", "wood"}}}},
+            {"pathFirstStone", {Point(0, 0.8f, -20), Point(0, 0.5f, -10)}},
+            {"pathToSecondStone", {Point(0, 0.5f, -5), Point(0, 3.5f, 0)}},
+            {"sites", sites},
+            {"boats",
+             {{{"name", "boat0"},
+               {"startPoint", Point(0, 0, -60)},
+               {"stopPoint", Point(2, 0, -22)},
+               {"endPoint", Point(40, 0, -50)},
+               {"boatSpeed", 4},
+               {"worker", {{"id", "worker0"}, {"offset", Point(0, 0.5f, 0)}}}}}},
+            {"point",
+             {{"name", "flag"},
+              {"shape", "cube"},
+              {"position", Point(0, 5, 0)},
+              {"size", Point(1, 1, 0.1f)},
+              {"material", "wood"}}},
+            {"particle", {{"name", "fireworks"}, {"position", Point(0, 10, 0)}}},
+            {"objectsToHide", {"scaffold", "barrier"}}};
+}
+
+IslandData ParseFixture(const json& island) {
+    return ParseIsland(island.dump(), "fixture.json");
+}
+
+TEST(IslandData, ReadsTheFixtureWithItsDefaults) {
+    IslandData island = ParseFixture(MinimalIsland());
+    ASSERT_EQ(island.sites.size(), 10u);
+    const auto& house = island.sites[4];
+    EXPECT_FALSE(house.isRoof);
+    EXPECT_FLOAT_EQ(house.rotationAngle, 90.0f);
+    ASSERT_TRUE(house.woodenStoolForDoor.has_value());
+    EXPECT_FLOAT_EQ(house.woodenStoolForDoor->rotation.y, 30.0f);
+    EXPECT_FALSE(house.woodenStoolForWindow.has_value());
+    ASSERT_TRUE(house.windows.has_value());
+    EXPECT_EQ(house.windows->targetObject[0].revealMaterial, "ghostGlass");
+    EXPECT_EQ(house.windows->targetObject[1].revealMaterial, "ghost");  // the site's first usedMaterial
+    EXPECT_TRUE(house.windows->paintBucket.has_value());
+    EXPECT_FALSE(house.door->paintBucket.has_value());
+    ASSERT_TRUE(house.upStair.has_value());
+    EXPECT_EQ(house.upStair->block.otherObjects, std::vector<std::string>{"s4.up.1"});
+    EXPECT_EQ(house.upStair->children.at(0).shape, scenes::Shape::Cylinder);
+    EXPECT_FLOAT_EQ(house.lowerWall.targetPath[2].x, 2.0f);
+    EXPECT_FLOAT_EQ(house.lowerWall.paintColor[1].color.a, 0.0f);
+    EXPECT_FLOAT_EQ(island.boats[0].delay, 1.0f);
+    EXPECT_FLOAT_EQ(island.boats[0].boatSpeed, 4.0f);
+    EXPECT_EQ(island.boats[0].worker.id, "worker0");
+    EXPECT_FLOAT_EQ(island.pathToSecondStone[1].y, 3.5f);
+    EXPECT_TRUE(island.materials.at("ghost").unpainted);
+    EXPECT_FALSE(island.materials.at("glass").unpainted);
+    EXPECT_TRUE(island.materials.at("glass").transparent);
+    EXPECT_FLOAT_EQ(island.scenery[0].rotation.y, 45.0f);
+    EXPECT_EQ(island.point.name, "flag");
+}
+
+// Sections the worker never walks (a roof's upper wall, windows without a door) may be left as stubs.
+TEST(IslandData, AcceptsStubSectionsThatAreNeverBuilt) {
+    json island = MinimalIsland();
+    json stub = Section("stub", 0);
+    stub["entryPath"] = json::array();
+    stub["exitPath"] = json::array();
+    island["sites"][3]["upperWall"] = stub;
+    island["sites"][4]["hasDoor"] = false;
+    island["sites"][4]["door"] = Section("s4.stubDoor", 0);
+    island["sites"][4]["windows"]["targetObject"] = json::array();
+    EXPECT_NO_THROW(ParseFixture(island));
+}
+
+struct ContentCase {
+    const char* name;
+    std::function<void(json&)> mutate;
+    std::vector<std::string> expected;  // parts the message must carry besides the file name
+};
+
+void PrintTo(const ContentCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ContentErrors : public ::testing::TestWithParam<ContentCase> {};
+
+TEST_P(ContentErrors, NameFileSiteSectionAndField) {
+    json island = MinimalIsland();
+    GetParam().mutate(island);
+    try {
+        ParseFixture(island);
+        FAIL() << "accepted";
+    } catch (const ContentError& e) {
+        std::string message = e.what();
+        EXPECT_EQ(message.rfind("fixture.json: ", 0), 0u) << message;
+        for (const auto& part : GetParam().expected)
+            EXPECT_NE(message.find(part), std::string::npos) << message;
+    }
+}
+
+json& House(json& j) {
+    return j["sites"][4];
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    IslandData, ContentErrors,
+    ::testing::Values(
+        ContentCase{"EmptyEntryPath",
+                    [](json& j) { House(j)["upperWall"]["entryPath"] = json::array(); },
+                    {"site 4, section upperWall, field entryPath: empty waypoint list"}},
+        ContentCase{"EmptyTargetPath",
+                    [](json& j) { j["sites"][2]["lowerWall"]["targetPath"] = json::array(); },
+                    {"site 2, section lowerWall, field targetPath: empty waypoint list"}},
+        ContentCase{"EmptyExitPath",
+                    [](json& j) { House(j)["windows"]["exitPath"] = json::array(); },
+                    {"site 4, section windows, field exitPath: empty waypoint list"}},
+        ContentCase{"FewerBlocksThanTargets",
+                    [](json& j) {
+                        House(j)["upperWall"]["targetPath"].push_back(Point(3, 0, -1));
+                        House(j)["upperWall"]["targetPath"].push_back(Point(4, 0, -1));
+                    },
+                    {"site 4, section upperWall, field targetObject: 3 blocks for 5 target points"}},
+        ContentCase{"HouseWithoutStool",
+                    [](json& j) { House(j).erase("woodenStool"); },
+                    {"site 4, field woodenStool: missing"}},
+        ContentCase{"MissingDoorSection",
+                    [](json& j) { House(j).erase("door"); },
+                    {"site 4, section door: missing (required when hasDoor)"}},
+        ContentCase{
+            "NoSiteNine", [](json& j) { j["sites"].erase(9); }, {"field sites: no site with index 9"}},
+        ContentCase{"ElevenSites",
+                    [](json& j) { j["sites"].push_back(RoofSite(10)); },
+                    {"site 10:", "more than 10 sites"}},
+        ContentCase{"NoEndStair",
+                    [](json& j) { j["sites"][9].erase("endStair"); },
+                    {"site 9, field endStair: missing"}},
+        ContentCase{"DuplicateIndex",
+                    [](json& j) { j["sites"][5]["index"] = 4; },
+                    {"site 5, field index: duplicate index 4"}},
+        ContentCase{"OutOfOrderIndex",
+                    [](json& j) {
+                        j["sites"][6]["index"] = 7;
+                        j["sites"][7]["index"] = 6;
+                    },
+                    {"site 6, field index: out of order: expected 6, found 7"}},
+        ContentCase{"CyclicOtherObjects",
+                    [](json& j) { House(j)["upStair"]["steps"][0]["otherObjects"] = {"s4.up"}; },
+                    {"site 4, field upStair.steps[0].otherObjects: cycle s4.up -> s4.up.1 -> s4.up"}},
+        ContentCase{"SelfLink",
+                    [](json& j) { House(j)["door"]["targetObject"][0]["otherObjects"] = {"s4.door.0"}; },
+                    {"site 4, section door, field targetObject[0].otherObjects: cycle"}},
+        ContentCase{
+            "UnknownOtherObject",
+            [](json& j) {
+                House(j)["lowerWall"]["targetObject"][1]["otherObjects"] = {"s4.lw.0", "nope"};
+            },
+            {"site 4, section lowerWall, field targetObject[1].otherObjects[1]: no block with id \"nope\""}},
+        ContentCase{"DuplicateBlockId",
+                    [](json& j) { House(j)["upperWall"]["targetObject"][2]["id"] = "s4.lw.0"; },
+                    {"site 4, section upperWall, field targetObject[2].id", "site 4, section lowerWall"}},
+        ContentCase{"BoatWithoutWorker",
+                    [](json& j) { j["boats"][0].erase("worker"); },
+                    {"boat 0, field worker: missing"}},
+        ContentCase{"NoBoats", [](json& j) { j["boats"] = json::array(); }, {"field boats: no boats"}},
+        ContentCase{"UnknownTopLevelField",
+                    [](json& j) { j["weather"] = "sunny"; },
+                    {"field weather: unknown field"}},
+        ContentCase{"UnknownBlockField",
+                    [](json& j) { House(j)["door"]["targetObject"][0]["colour"] = "red"; },
+                    {"site 4, section door, field targetObject[0].colour: unknown field"}},
+        ContentCase{"UnknownWorkerField",
+                    [](json& j) { j["boats"][0]["worker"]["hat"] = true; },
+                    {"boat 0, field worker.hat: unknown field"}},
+        ContentCase{"UnknownGradientKeyField",
+                    [](json& j) { House(j)["windows"]["paintColor"][1]["time"] = 1; },
+                    {"site 4, section windows, field paintColor[1].time: unknown field"}},
+        ContentCase{"BoolAsString",
+                    [](json& j) { j["sites"][3]["isRoof"] = "yes"; },
+                    {"site 3, field isRoof: expected true or false, found string"}},
+        ContentCase{"IndexAsFloat",
+                    [](json& j) { j["sites"][3]["index"] = 3.5; },
+                    {"site 3, field index: expected an integer"}},
+        ContentCase{
+            "ShortPosition",
+            [](json& j) {
+                House(j)["upperWall"]["targetObject"][1]["position"] = {1, 2};
+            },
+            {"site 4, section upperWall, field targetObject[1].position: expected an array of 3 numbers"}},
+        ContentCase{"WaypointNotAPoint",
+                    [](json& j) { House(j)["door"]["exitPath"][0] = "gate"; },
+                    {"site 4, section door, field exitPath[0]: expected an array of 3 numbers"}},
+        ContentCase{"SectionNotAnObject",
+                    [](json& j) { House(j)["upperWall"] = json::array(); },
+                    {"site 4, section upperWall: expected an object, found array"}},
+        ContentCase{
+            "ColourOutOfRange",
+            [](json& j) {
+                House(j)["lowerWall"]["paintStartColor"] = {1, 2, 0, 1};
+            },
+            {"site 4, section lowerWall, field paintStartColor: expected an array of 4 numbers from 0 to 1"}},
+        ContentCase{"EmptyFirstPath",
+                    [](json& j) { j["pathFirstStone"] = json::array(); },
+                    {"field pathFirstStone: empty waypoint list"}},
+        ContentCase{"EmptySecondPath",
+                    [](json& j) { j["pathToSecondStone"] = json::array(); },
+                    {"field pathToSecondStone: empty waypoint list"}},
+        ContentCase{"UnknownMaterial",
+                    [](json& j) { House(j)["door"]["targetObject"][0]["material"] = "teak"; },
+                    {"site 4, section door, field targetObject[0].material: no material named \"teak\""}},
+        ContentCase{"UnpaintedLookAsFinal",
+                    [](json& j) { j["sites"][1]["lowerWall"]["targetObject"][0]["material"] = "ghost"; },
+                    {"site 1, section lowerWall, field targetObject[0].material", "unpainted"}},
+        ContentCase{
+            "RevealMaterialNotUsedBySite",
+            [](json& j) { j["sites"][2]["lowerWall"]["targetObject"][0]["revealMaterial"] = "ghostGlass"; },
+            {"site 2, section lowerWall, field targetObject[0].revealMaterial", "usedMaterial"}},
+        ContentCase{"HideUnknownObject",
+                    [](json& j) { j["objectsToHide"].push_back("crane"); },
+                    {"field objectsToHide[2]: no object named \"crane\""}},
+        ContentCase{"UnknownShape",
+                    [](json& j) { j["point"]["shape"] = "torus"; },
+                    {"field point.shape: unknown shape \"torus\""}},
+        ContentCase{
+            "ZeroBoatSpeed", [](json& j) { j["boats"][0]["boatSpeed"] = 0; }, {"boat 0, field boatSpeed"}}),
+    [](const ::testing::TestParamInfo<ContentCase>& info) { return std::string(info.param.name); });
+
+TEST(IslandData, MalformedJsonReportsLineAndColumn) {
+    const std::string text = "{\n  \"name\": \"x\",\n  \"sites\": [1, 2,,]\n}\n";
+    try {
+        ParseIsland(text, "broken.json");
+        FAIL() << "accepted";
+    } catch (const ContentError& e) {
+        std::string message = e.what();
+        EXPECT_EQ(message.rfind("broken.json: ", 0), 0u) << message;
+        EXPECT_NE(message.find("line 3, column"), std::string::npos) << message;
+        EXPECT_EQ(message.find("json.exception"), std::string::npos) << message;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,47 @@
+// The move to the next world: a fresh economy and unbuilt island, while gems and the level carry over.
+#include <gtest/gtest.h>
+
+#include "UiFixture.h"
+#include "workers/WorkerManager.h"
+
+namespace uitest {
+namespace {
+
+using NextWorldTest = GamePlayFixture;
+
+TEST_F(NextWorldTest, KeepsGemsAndLevelAndStartsTheEconomyAfresh) {
+    Start(LevelReadyPrefs(42, 6));
+    SetMoney(Money(1e9));
+    ASSERT_TRUE(Press("EmployeeEarningButton"));
+    ASSERT_TRUE(Press("EmployeeCountButton"));
+    EXPECT_FALSE(Shown("NextWorldPanel"));
+
+    ASSERT_TRUE(WorkerManager::showNextWorld);  // how the work-site owner reaches the panel
+    WorkerManager::showNextWorld();
+    ASSERT_TRUE(Shown("NextWorldPanel"));
+    ASSERT_TRUE(Press("NextWorldButton"));
+    EXPECT_EQ(eng->activeSceneName(), scenes::kReset);
+    EXPECT_EQ(eng->prefs().GetInt("IsFirstTimeStart", -1), 0);
+    Run(0.1);
+
+    ASSERT_EQ(eng->activeSceneName(), scenes::kGamePlay);
+    EXPECT_EQ(eng->prefs().GetInt("IsFirstTimeStart"), 1);
+    EXPECT_EQ(gm().totalDiamonds, 42);
+    EXPECT_EQ(gm().totalMoney.ToDouble(), 0.0);
+    EXPECT_EQ(gm().earningIndex, 1);
+    EXPECT_EQ(gm().TotalEmployeesUnlocked(), 1);
+    EXPECT_EQ(hud().CurrentLevel(), 6);
+    EXPECT_EQ(gm().currentLevel, 6);
+    EXPECT_EQ(Label("LevelText"), "Lvl 6");
+    EXPECT_EQ(Label("TotalGemsText"), "42");
+    EXPECT_EQ(Label("EmployeeEarningLevelText"), "lvl. 1");
+    EXPECT_EQ(Label("EmployeeCountPriceText"), "500");
+    EXPECT_FALSE(Shown("NextWorldPanel"));
+    EXPECT_TRUE(gui().openPanelNames().empty());
+    if (auto* workers = WorkerManager::Instance.get()) {
+        EXPECT_FALSE(workers->housePath.empty());  // the island starts unbuilt
+    }
+}
+
+}  // namespace
+}  // namespace uitest

@@ -1,0 +1,147 @@
+// The panel stack, the shop, the settings and the not-enough notice, opened by their buttons.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "UiFixture.h"
+#include "boosters/SettingPanel.h"
+#include "boosters/ShopPanel.h"
+#include "services/SoundManager.h"
+
+namespace uitest {
+namespace {
+
+using PanelsTest = GamePlayFixture;
+using Names = std::vector<std::string>;
+
+TEST_F(PanelsTest, OnePanelAtATimeUnlessTheNoticeLeadsToTheShop) {
+    Start(LevelReadyPrefs(0));
+    int priceRefreshes = 0;
+    GamePlayGui::refreshTimeWarpPrices = [&priceRefreshes] { ++priceRefreshes; };
+
+    ASSERT_TRUE(Press("LevelButton"));
+    ASSERT_TRUE(Press("SettingsButton"));  // refused: the level-up panel is open
+    ASSERT_TRUE(Press("StoreButton"));     // refused as well, though the prices refresh
+    EXPECT_EQ(gui().openPanelNames(), Names{"LevelUpPanel"});
+    EXPECT_FALSE(Shown("SettingPanel"));
+    EXPECT_FALSE(Shown("ShopPanel"));
+
+    // Too few gems: the notice appears beside the stack and its shop button opens the shop over the panel.
+    ASSERT_TRUE(Press("LevelUpGemsButton"));
+    ASSERT_TRUE(Shown("NotEnoughPanel"));
+    priceRefreshes = 0;
+    ASSERT_TRUE(Press("NotEnoughShopButton"));
+    EXPECT_EQ(priceRefreshes, 1);
+    EXPECT_FALSE(Shown("NotEnoughPanel"));
+    EXPECT_EQ(gui().openPanelNames(), (Names{"LevelUpPanel", "ShopPanel"}));
+    EXPECT_FALSE(Shown("LevelUpPanel"));
+    EXPECT_TRUE(Shown("ShopPanel"));
+
+    ASSERT_TRUE(Press("ShopCloseButton"));
+    EXPECT_EQ(gui().openPanelNames(), Names{"LevelUpPanel"});
+    EXPECT_TRUE(Shown("LevelUpPanel"));
+    EXPECT_FALSE(gui().canShowStore);
+    // The permission is spent: the settings stay closed again.
+    ASSERT_TRUE(Press("SettingsButton"));
+    EXPECT_EQ(gui().openPanelNames(), Names{"LevelUpPanel"});
+}
+
+TEST_F(PanelsTest, ClosingWithAnEmptyStackLeavesItEmpty) {
+    Start();
+    ASSERT_TRUE(Press("SettingsButton"));
+    EXPECT_EQ(gui().openPanelNames(), Names{"SettingPanel"});
+    ASSERT_TRUE(Press("SettingsCloseButton"));
+    EXPECT_TRUE(gui().openPanelNames().empty());
+    auto* settings = Obj("SettingPanel").GetComponent<UI::SettingPanel>();
+    settings->ClosePanel();
+    settings->GiveRewardWithRewardedVideo();
+    settings->ScrollToPosition(1);
+    EXPECT_TRUE(gui().openPanelNames().empty());
+    EXPECT_FALSE(Shown("SettingPanel"));
+}
+
+TEST_F(PanelsTest, ShopOpensAtItsTopAndScrollsFromThereToASection) {
+    Start();
+    auto& shop = *Obj("ShopPanel").GetComponent<UI::ShopPanel>();
+    engine::ScrollView& view = *shop.scrollRect;
+    shop.gemLocation = 0.3;
+    view.verticalNormalizedPosition = 0.3f;
+
+    ASSERT_TRUE(Press("StoreGemsButton"));
+    EXPECT_EQ(view.verticalNormalizedPosition, 1.0f);  // opening shows the top
+    Run(0.1);
+    EXPECT_GT(view.verticalNormalizedPosition, 0.3f);
+    EXPECT_LT(view.verticalNormalizedPosition, 1.0f);
+    Run(0.2);
+    EXPECT_FLOAT_EQ(view.verticalNormalizedPosition, 0.3f);
+
+    // Any other section jumps to the bottom at once.
+    shop.ScrollToPosition(7);
+    EXPECT_EQ(view.verticalNormalizedPosition, 0.0f);
+    Run(0.5);
+    EXPECT_EQ(view.verticalNormalizedPosition, 0.0f);
+
+    // The coin tab scrolls from the top, taking 0.4 s.
+    shop.coinLocation = 0.6;
+    ASSERT_TRUE(Press("ShopCoinsTabButton"));
+    Run(0.3);
+    EXPECT_GT(view.verticalNormalizedPosition, 0.6f);
+    Run(0.15);
+    EXPECT_FLOAT_EQ(view.verticalNormalizedPosition, 0.6f);
+
+    ASSERT_TRUE(Press("ShopCloseButton"));
+    ASSERT_TRUE(Press("StoreButton"));
+    EXPECT_EQ(view.verticalNormalizedPosition, 1.0f);
+    EXPECT_EQ(gui().openPanelNames(), Names{"ShopPanel"});
+}
+
+TEST_F(PanelsTest, SettingsShowTheStoredStateAndStoreEachToggle) {
+    auto prefs = engine::PlayerPrefs::InMemory();
+    prefs->SetInt("IsMusicOn", 0);
+    prefs->SetInt("IsVibrationOn", 2);  // anything but 1 is off
+    Start(std::move(prefs));
+    ASSERT_TRUE(Press("SettingsButton"));
+    eng->Frame(kFrame);
+    auto toggle = [this](const char* name) -> engine::Toggle& { return *Obj(name).GetComponent<engine::Toggle>(); };
+    EXPECT_TRUE(toggle("SoundToggle").isOn);
+    EXPECT_FALSE(toggle("MusicToggle").isOn);
+    EXPECT_FALSE(toggle("VibrationToggle").isOn);
+    EXPECT_EQ(eng->prefs().GetInt("IsVibrationOn"), 2);  // showing the state writes nothing
+
+    ASSERT_TRUE(toggle("MusicToggle").Press());
+    EXPECT_EQ(eng->prefs().GetInt("IsMusicOn"), 1);
+    ASSERT_TRUE(toggle("SoundToggle").Press());
+    EXPECT_EQ(eng->prefs().GetInt("IsSoundOn"), 0);
+    ASSERT_TRUE(toggle("VibrationToggle").Press());
+    EXPECT_EQ(SoundManager::Instance->IsVibrationOn(), 1);
+}
+
+class RecordingVibration : public Vibration {
+public:
+    explicit RecordingVibration(std::vector<int>& calls) : calls_(calls) {}
+    void Vibrate(int milliseconds) override { calls_.push_back(milliseconds); }
+
+private:
+    std::vector<int>& calls_;
+};
+
+TEST_F(PanelsTest, VibrationFollowsItsSettingAndTruncatesTheDuration) {
+    Start();
+    std::vector<int> calls;
+    SoundManager& sound = *SoundManager::Instance;
+    sound.SetVibration(std::make_unique<RecordingVibration>(calls));
+    sound.PlayVibration(1.0f);  // setting absent: on
+    sound.PlayVibration(0.9f);
+    sound.SetIsVibrationOn(0);
+    sound.PlayVibration(1.0f);
+    EXPECT_EQ(calls, (std::vector<int>{1, 0}));
+}
+
+TEST(DesktopVibrationTest, WritesADebugLine) {
+    engine::Log& log = engine::GetLog();
+    DesktopVibration(log).Vibrate(7);
+    EXPECT_TRUE(log.Contains("Vibrate 7 ms"));
+}
+
+}  // namespace
+}  // namespace uitest
