@@ -1,5 +1,11 @@
 #include "app/Players.h"
 
+#include <array>
+#include <map>
+
+#include "economy/GameManager.h"
+#include "engine/Ui.h"
+
 namespace app {
 namespace {
 
@@ -8,13 +14,104 @@ public:
     void Act(engine::Engine&) override {}
 };
 
+// Finding a widget walks the whole scene, so each is looked up once per loaded scene and then held.
+class ButtonCache {
+public:
+    engine::Button* Get(engine::Engine& engine, const char* name) {
+        auto& slot = slots_[name];
+        if (!slot) {
+            engine::SceneObject* o = engine.Find(name, true);
+            slot = engine::Ref<engine::Button>(o ? o->GetComponent<engine::Button>() : nullptr);
+        }
+        return slot.get();
+    }
+    /// Visible and interactable.
+    engine::Button* Ready(engine::Engine& engine, const char* name) {
+        engine::Button* b = Get(engine, name);
+        return b && b->interactable && b->Visible() ? b : nullptr;
+    }
+
+private:
+    std::map<std::string, engine::Ref<engine::Button>, std::less<>> slots_;
+};
+
+// Buys the cheapest affordable upgrade whenever one is affordable, takes every level-up bonus plainly
+// and moves on to the next world when it is offered.
+class GreedyPlayer final : public Player {
+public:
+    void Act(engine::Engine& engine) override {
+        if (auto* b = buttons_.Ready(engine, "NextWorldButton")) {
+            b->Press();
+            return;
+        }
+        if (auto* b = buttons_.Ready(engine, "LevelUpCloseButton")) {
+            b->Press();
+            return;
+        }
+        if (auto* b = buttons_.Ready(engine, "LevelButton")) {
+            b->Press();
+            return;
+        }
+        auto* gm = Managers::GameManager::Instance.get();
+        if (!gm) return;
+        struct Option {
+            const char* name;
+            double price;
+        };
+        const std::array<Option, 3> options{{{"EmployeeCountButton", gm->currentEmployeeCountPrice.ToDouble()},
+                                             {"EmployeeSpeedButton", gm->currentSpeedUpgradePrice.ToDouble()},
+                                             {"EmployeeEarningButton", gm->currentEarningUpgradePrice.ToDouble()}}};
+        engine::Button* best = nullptr;
+        double bestPrice = 0;
+        for (auto& o : options) {
+            engine::Button* b = buttons_.Ready(engine, o.name);
+            if (b && (!best || o.price < bestPrice)) {
+                best = b;
+                bestPrice = o.price;
+            }
+        }
+        if (best) best->Press();
+    }
+
+private:
+    ButtonCache buttons_;
+};
+
+// Now and then taps a random control that would take a tap: any visible, interactable button or toggle.
+class RandomPlayer final : public Player {
+public:
+    explicit RandomPlayer(uint64_t seed) : rng_(seed) {}
+    void Act(engine::Engine& engine) override {
+        if (engine.time.time < lastSeen_) nextAt_ = 0;  // a restarted game counts from zero again
+        lastSeen_ = engine.time.time;
+        if (engine.time.time < nextAt_) return;
+        nextAt_ = engine.time.time + 0.5 + static_cast<double>(rng_() % 2500) / 1000.0;
+        std::vector<engine::Widget*> candidates;
+        for (engine::Widget* w : engine::ui::DrawList(engine)) {
+            if (auto* b = dynamic_cast<engine::Button*>(w); b && b->interactable) candidates.push_back(w);
+            else if (auto* t = dynamic_cast<engine::Toggle*>(w); t && t->interactable) candidates.push_back(w);
+        }
+        if (candidates.empty()) return;
+        engine::Widget* w = candidates[rng_() % candidates.size()];
+        if (auto* b = dynamic_cast<engine::Button*>(w)) b->Press();
+        else if (auto* t = dynamic_cast<engine::Toggle*>(w)) t->Press();
+    }
+
+private:
+    std::mt19937_64 rng_;
+    double nextAt_ = 0;
+    double lastSeen_ = 0;
+};
+
 }  // namespace
 
 bool IsKnownPolicy(const std::string& p) { return p == "idle" || p == "greedy" || p == "random"; }
 
-std::unique_ptr<Player> MakePlayer(const std::string& policy, uint64_t) {
+std::unique_ptr<Player> MakePlayer(const std::string& policy, uint64_t seed) {
+    if (policy == "greedy") return std::make_unique<GreedyPlayer>();
+    if (policy == "random") return std::make_unique<RandomPlayer>(seed);
     if (policy == "idle") return std::make_unique<IdlePlayer>();
-    return std::make_unique<IdlePlayer>();
+    return nullptr;
 }
 
 }  // namespace app

@@ -1,6 +1,8 @@
 #include "app/Report.h"
 
 #include "economy/GameManager.h"
+#include "economy/GamePlayGui.h"
+#include "economy/HudScript.h"
 #include "workers/WorkerManager.h"
 
 namespace app {
@@ -21,6 +23,10 @@ Snapshot TakeSnapshot(engine::Engine&, bool withText) {
     }
     if (auto* wm = WorkerManager::Instance.get()) {
         s.world = wm;
+        s.workersEnrolled = static_cast<int>(wm->workersEnrolled());
+        s.sitesFinished = static_cast<int>(wm->sitesFinished());
+        s.blocksPainted = wm->blocksPainted();
+        s.worldCompleted = wm->worldCompleted();
     }
     return s;
 }
@@ -46,6 +52,17 @@ nlohmann::json CollectState(engine::Engine& engine) {
         j["isSpeedMax"] = gm->isSpeedMax;
         j["isEmployeeCountMax"] = gm->isEmployeeCountMax;
     }
+    if (auto* wm = WorkerManager::Instance.get()) {
+        j["workersEnrolled"] = wm->workersEnrolled();
+        j["sitesFinished"] = wm->sitesFinished();
+        j["blocksPainted"] = wm->blocksPainted();
+        j["worldCompleted"] = wm->worldCompleted();
+    }
+    if (auto* hud = engine.FindObjectOfType<HudScript>()) {
+        j["currentLevel"] = hud->currentLevel();
+        j["levelFillBarProgress"] = hud->levelFillBarProgress();
+    }
+    if (auto* gui = GamePlayGui::Instance.get()) j["openPanels"] = gui->openPanelNames();
     return j;
 }
 

@@ -4,7 +4,9 @@
 
 namespace UI {
 
-void BasePanel::OpenPanel() { object().SetActive(true); }
+void BasePanel::OpenPanel() {
+    object().SetActive(true);
+}
 
 void BasePanel::ClosePanel() {
     object().SetActive(false);

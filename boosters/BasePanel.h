@@ -7,7 +7,7 @@ namespace UI {
 
 /// A pop-up panel: a scene object that exists for the whole scene and is shown and hidden.
 class BasePanel : public engine::Component {
-public:
+  public:
     /// Shows the panel.
     virtual void OpenPanel();
     /// Hides the panel and pops it from the upgrade panel's stack.

@@ -4,7 +4,9 @@
 
 namespace UI {
 
-void NotEnoughPanel::ClosePanel() { object().SetActive(false); }
+void NotEnoughPanel::ClosePanel() {
+    object().SetActive(false);
+}
 
 void NotEnoughPanel::ShopButtonClick() {
     ClosePanel();

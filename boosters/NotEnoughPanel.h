@@ -6,7 +6,7 @@ namespace UI {
 
 /// The not-enough-gems notice.
 class NotEnoughPanel : public BasePanel {
-public:
+  public:
     /// Hides the notice; the panel stack is left as it is, since the notice was never pushed.
     void ClosePanel() override;
     /// Closes the notice and lets the store open over the panel that is open.

@@ -5,12 +5,18 @@
 namespace UI {
 
 namespace {
-int OnOff(const engine::Toggle* toggle) { return toggle && toggle->isOn ? 1 : 0; }
+int OnOff(const engine::Toggle* toggle) {
+    return toggle && toggle->isOn ? 1 : 0;
+}
 }  // namespace
 
-void SettingPanel::OpenPanel() { BasePanel::OpenPanel(); }
+void SettingPanel::OpenPanel() {
+    BasePanel::OpenPanel();
+}
 
-void SettingPanel::ClosePanel() { BasePanel::ClosePanel(); }
+void SettingPanel::ClosePanel() {
+    BasePanel::ClosePanel();
+}
 
 void SettingPanel::OnStart() {
     auto* sound = SoundManager::Instance.get();

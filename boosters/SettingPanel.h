@@ -7,9 +7,12 @@ namespace UI {
 
 /// The settings panel.
 class SettingPanel : public BasePanel {
-public:
+  public:
+    /// Music on or off.
     engine::Toggle* musicToggle = nullptr;
+    /// Sound effects on or off.
     engine::Toggle* soundToggle = nullptr;
+    /// Vibration on or off.
     engine::Toggle* vibrationToggle = nullptr;
 
     /// Shows the panel.
@@ -23,7 +26,7 @@ public:
     /// Stores the vibration toggle's state.
     void VibrationUpdate();
 
-protected:
+  protected:
     void OnStart() override;
 };
 

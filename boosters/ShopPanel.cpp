@@ -14,7 +14,9 @@ void ShopPanel::OpenPanel() {
     if (scrollRect) scrollRect->verticalNormalizedPosition = 1.0f;
 }
 
-void ShopPanel::ClosePanel() { BasePanel::ClosePanel(); }
+void ShopPanel::ClosePanel() {
+    BasePanel::ClosePanel();
+}
 
 void ShopPanel::ScrollToPosition(int position) {
     if (!scrollRect) return;

@@ -9,7 +9,7 @@ namespace UI {
 
 /// The shop panel.
 class ShopPanel : public BasePanel {
-public:
+  public:
     /// The scrolling list of offers.
     engine::ScrollView* scrollRect = nullptr;
     /// Scroll position of the gem section (1 = top, 0 = bottom).
@@ -21,10 +21,11 @@ public:
     void OpenPanel() override;
     /// Hides the shop and pops it from the panel stack.
     void ClosePanel() override;
-    /// Scrolls from the top to the gem section (1), the coin section (0), or jumps to the bottom (anything else).
+    /// Scrolls from the top to the gem section (1), the coin section (0), or jumps to the bottom (anything
+    /// else).
     void ScrollToPosition(int position) override;
 
-private:
+  private:
     uint64_t scrollTween_ = 0;
 };
 

@@ -1,5 +1,7 @@
 #include "economy/GamePlayGui.h"
 
+#include <stdexcept>
+
 #include "boosters/BasePanel.h"
 #include "economy/EventManagerScript.h"
 #include "economy/GameManager.h"
@@ -16,9 +18,15 @@ constexpr float kPopScale = 1.1f;
 constexpr float kPopUpSeconds = 0.2f;
 constexpr float kPopDownSeconds = 0.15f;
 
-std::string LevelLabel(int level) { return "lvl. " + std::to_string(level); }
+std::string LevelLabel(int level) {
+    return "lvl. " + std::to_string(level);
+}
 
-Managers::GameManager& Economy() { return *Managers::GameManager::Instance; }
+Managers::GameManager& Economy() {
+    auto* gm = Managers::GameManager::Instance.get();
+    if (!gm) throw std::logic_error("the upgrade panel needs the economy manager, created before it");
+    return *gm;
+}
 
 void SetText(engine::Text* label, std::string text) {
     if (label) label->text = std::move(text);
@@ -84,7 +92,8 @@ void GamePlayGui::ShowDiamonds() {
 
 void GamePlayGui::UpdateEmployeeTextStats() {
     auto& gm = Economy();
-    SetText(employeeCountPriceText, gm.isEmployeeCountMax ? kMaxLabel : gm.currentEmployeeCountPrice.ToString());
+    SetText(employeeCountPriceText,
+            gm.isEmployeeCountMax ? kMaxLabel : gm.currentEmployeeCountPrice.ToString());
     SetText(employeeSpeedPriceText, gm.isSpeedMax ? kMaxLabel : gm.currentSpeedUpgradePrice.ToString());
     SetText(employeeEarningPriceText, gm.currentEarningUpgradePrice.ToString());
 }
@@ -191,13 +200,17 @@ void GamePlayGui::ShowNextWorld() {
     if (nextWorldPanel) nextWorldPanel->SetActive(true);
 }
 
-void GamePlayGui::NextWorld() { engine().LoadScene(kResetScene); }
+void GamePlayGui::NextWorld() {
+    engine().LoadScene(kResetScene);
+}
 
 void GamePlayGui::ShowNotEnoughPanel() {
     if (notEnoughPanel) notEnoughPanel->OpenPanel();
 }
 
-void GamePlayGui::UpdateDiamonds() { ShowDiamonds(); }
+void GamePlayGui::UpdateDiamonds() {
+    ShowDiamonds();
+}
 
 std::vector<std::string> GamePlayGui::openPanelNames() const {
     std::vector<std::string> names;

@@ -15,7 +15,7 @@ class BasePanel;
 
 /// The upgrade panel; reached by the rest of the game through Instance.
 class GamePlayGui : public engine::Component {
-public:
+  public:
     GamePlayGui() { stepsEveryFrame = true; }
 
     /// The live panel; the first one created in a scene keeps the slot.
@@ -25,17 +25,23 @@ public:
 
     /// Shows the money total.
     engine::Text* totalMoney = nullptr;
-    /// The three upgrade buttons.
+    /// Buys earning per block.
     engine::Button* employeeEarningButton = nullptr;
+    /// Buys worker speed.
     engine::Button* employeeSpeedButton = nullptr;
+    /// Buys one more worker.
     engine::Button* employeeCountButton = nullptr;
-    /// The next price of each upgrade, or "MAX".
+    /// The next earning price.
     engine::Text* employeeEarningPriceText = nullptr;
+    /// The next speed price, or "MAX".
     engine::Text* employeeSpeedPriceText = nullptr;
+    /// The next worker price, or "MAX".
     engine::Text* employeeCountPriceText = nullptr;
-    /// Each upgrade's level.
+    /// The earning level.
     engine::Text* employeeEarningLevelText = nullptr;
+    /// The speed level.
     engine::Text* employeeSpeedLevelText = nullptr;
+    /// The worker-count level.
     engine::Text* employeeCountLevelText = nullptr;
     /// The level-up panel.
     UI::BasePanel* levelUpPanel = nullptr;
@@ -76,9 +82,11 @@ public:
     void ShowPopUp(UI::BasePanel& basePanel);
     /// Pops the closed panel and shows the one below it again.
     void HidePopUp();
-    /// The store buttons: refresh the time-warp prices.
+    /// The store button: refreshes the time-warp prices.
     void StoreButtonClick();
+    /// The coin-store button: refreshes the time-warp prices.
     void StoreCoinButtonClick();
+    /// The gem-store button: refreshes the time-warp prices.
     void StoreGemsButtonClick();
     /// Shows the next-world panel; the work-site owner calls it when the island is built.
     void ShowNextWorld();
@@ -92,7 +100,7 @@ public:
     /// The names of the panels on the stack, bottom first.
     std::vector<std::string> openPanelNames() const;
 
-protected:
+  protected:
     void OnCreate() override;
     void OnStart() override;
     void OnEnable() override;
@@ -100,7 +108,7 @@ protected:
     void OnUpdate(float dt) override;
     void OnDestroy() override;
 
-private:
+  private:
     bool IsInstance() const { return Instance.get() == this; }
     void ShowDiamonds();
 

@@ -15,10 +15,18 @@ void SetActive(engine::SceneObject* o, bool on) {
 }
 }  // namespace
 
-int32_t HudScript::CurrentLevel() const { return engine().prefs().GetInt(kCurrentLevelKey, 0); }
-void HudScript::SetCurrentLevel(int32_t level) { engine().prefs().SetInt(kCurrentLevelKey, level); }
-float HudScript::LevelFillBarProgress() const { return engine().prefs().GetFloat(kFillProgressKey, 0.0f); }
-void HudScript::SetLevelFillBarProgress(float progress) { engine().prefs().SetFloat(kFillProgressKey, progress); }
+int32_t HudScript::CurrentLevel() const {
+    return engine().prefs().GetInt(kCurrentLevelKey, 0);
+}
+void HudScript::SetCurrentLevel(int32_t level) {
+    engine().prefs().SetInt(kCurrentLevelKey, level);
+}
+float HudScript::LevelFillBarProgress() const {
+    return engine().prefs().GetFloat(kFillProgressKey, 0.0f);
+}
+void HudScript::SetLevelFillBarProgress(float progress) {
+    engine().prefs().SetFloat(kFillProgressKey, progress);
+}
 
 int HudScript::FillSecondsFor(float progress) {
     if (static_cast<double>(progress) <= kFreshBarLimit) return kFullFillSeconds;

@@ -8,7 +8,7 @@
 
 /// Keeps the player's level and drives the level bar.
 class HudScript : public engine::Component {
-public:
+  public:
     /// The bar with its frame; visible while the bar fills.
     engine::SceneObject* levelFillBarParent = nullptr;
     /// The level button; visible when the bar is full.
@@ -28,9 +28,11 @@ public:
 
     /// The player's level, "CurrentLevel" in the store (0 when absent).
     int32_t CurrentLevel() const;
+    /// Stores the player's level.
     void SetCurrentLevel(int32_t level);
     /// The bar's saved fill, "LevelFillBarProgress" in the store (0 when absent).
     float LevelFillBarProgress() const;
+    /// Stores the bar's fill.
     void SetLevelFillBarProgress(float progress);
 
     /// The fill time a restart gives a bar saved at `progress`: a coarse estimate in whole tenths.
@@ -41,10 +43,10 @@ public:
     /// The bar's fill as it is drawn now, 0 to 1 (for reports).
     float levelFillBarProgress() const { return levelFillBar ? levelFillBar->fillAmount : 0.0f; }
 
-protected:
+  protected:
     void OnCreate() override;
     void OnDisable() override;
 
-private:
+  private:
     uint64_t fillTween_ = 0;
 };

@@ -1,8 +1,8 @@
 #include "economy/LevelUpPanel.h"
 
 #include "economy/EventManagerScript.h"
-#include "economy/GamePlayGui.h"
 #include "economy/GameManager.h"
+#include "economy/GamePlayGui.h"
 #include "economy/HudScript.h"
 
 namespace UI {
@@ -28,7 +28,9 @@ void LevelUpPanel::OnEnable() {
     engine().scheduler.Invoke(this, kCrossButtonDelay, [this] { ShowCrossButton(); });
 }
 
-void LevelUpPanel::OnDisable() { HideCrossButton(); }
+void LevelUpPanel::OnDisable() {
+    HideCrossButton();
+}
 
 void LevelUpPanel::HideCrossButton() {
     if (!btnCloseLevelUp) return;
@@ -47,16 +49,21 @@ void LevelUpPanel::ShowCrossButton() {
 
 void LevelUpPanel::OpenPanel() {
     auto& gm = *Managers::GameManager::Instance;
-    const Money sum = (gm.currentEmployeeCountPrice + gm.currentSpeedUpgradePrice) + gm.currentEarningUpgradePrice;
+    const Money sum =
+        (gm.currentEmployeeCountPrice + gm.currentSpeedUpgradePrice) + gm.currentEarningUpgradePrice;
     // One sixth of the sum, i.e. half the average price, normalised after each step.
     levelUpBonusMoney = Money::Multiply(Money::Division(Money::Division(sum, 3), 100), 50);
     if (levelUpRewardText) levelUpRewardText->text = levelUpBonusMoney.ToString();
-    if (levelUpRewardX5Text) levelUpRewardX5Text->text = Money::Multiply(levelUpBonusMoney, kVideoFactor).ToString();
-    if (levelUpRewardX3Text) levelUpRewardX3Text->text = Money::Multiply(levelUpBonusMoney, kGemFactor).ToString();
+    if (levelUpRewardX5Text)
+        levelUpRewardX5Text->text = Money::Multiply(levelUpBonusMoney, kVideoFactor).ToString();
+    if (levelUpRewardX3Text)
+        levelUpRewardX3Text->text = Money::Multiply(levelUpBonusMoney, kGemFactor).ToString();
     BasePanel::OpenPanel();
 }
 
-void LevelUpPanel::ClosePanel() { TakeBonus(levelUpBonusMoney, kPlainBursts); }
+void LevelUpPanel::ClosePanel() {
+    TakeBonus(levelUpBonusMoney, kPlainBursts);
+}
 
 void LevelUpPanel::GiveRewardWithRewardedVideo() {
     TakeBonus(Money::Multiply(levelUpBonusMoney, kVideoFactor), kVideoBursts);

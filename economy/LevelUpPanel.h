@@ -13,7 +13,7 @@ namespace UI {
 
 /// The level-up panel.
 class LevelUpPanel : public BasePanel {
-public:
+  public:
     /// Plays n coin bursts; set by the particle manager while it exists.
     static std::function<void(int)> showCoinsParticle;
 
@@ -46,12 +46,12 @@ public:
     /// Delay between the panel appearing and its close button, in seconds.
     static constexpr float kCrossButtonDelay = 1.3f;
 
-protected:
+  protected:
     void OnCreate() override;
     void OnEnable() override;
     void OnDisable() override;
 
-private:
+  private:
     void HideCrossButton();
     void TakeBonus(const Money& bonus, int coinBursts);
 };

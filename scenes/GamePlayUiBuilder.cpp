@@ -90,18 +90,20 @@ engine::Color Rgba(const json& node, const std::string& where, engine::Color fal
 
 /// The widget tree of the layout file, created in a scene, with every object by name.
 class Layout {
-public:
+  public:
     Layout(engine::Scene& scene, const json& doc) : scene_(scene) {
         CheckKeys(doc, "top level", {"about", "canvas", "settings", "widgets"});
         if (!doc.contains("canvas")) Fail("top level", "\"canvas\" is missing");
-        if (!doc.contains("widgets") || !doc["widgets"].is_array()) Fail("top level", "\"widgets\" must be a list");
+        if (!doc.contains("widgets") || !doc["widgets"].is_array())
+            Fail("top level", "\"widgets\" must be a list");
         const json& canvas = doc["canvas"];
         CheckKeys(canvas, "canvas", {"name", "sortOrder"});
         std::string rootName = Str(canvas, "name", "canvas", "");
         if (rootName.empty()) Fail("canvas", "\"name\" is missing");
         Claim(rootName, "canvas");
         root_ = &scene.Create(rootName);
-        root_->AddComponent<engine::Canvas>().sortOrder = static_cast<int>(Number(canvas, "sortOrder", "canvas", 0));
+        root_->AddComponent<engine::Canvas>().sortOrder =
+            static_cast<int>(Number(canvas, "sortOrder", "canvas", 0));
         objects_[rootName] = root_;
         for (size_t i = 0; i < doc["widgets"].size(); ++i)
             Create(doc["widgets"][i], root_, "widgets[" + std::to_string(i) + "]");
@@ -132,7 +134,7 @@ public:
         return settings_.is_null() ? fallback : Number(settings_, key, "settings", fallback);
     }
 
-private:
+  private:
     void Claim(const std::string& name, const std::string& where) {
         if (!taken_.insert(name).second) Fail(where, "the name \"" + name + "\" is used twice");
         // Buttons and panels are found by name across the whole scene, so the island may not share one.
@@ -148,8 +150,9 @@ private:
         const std::string name = Str(node, "name", at, "");
         if (name.empty()) Fail(at, "\"name\" is missing");
         const std::string where = "widget \"" + name + "\"";
-        CheckKeys(node, where,
-                  {"name", "pos", "size", "active", "image", "text", "button", "toggle", "scroll", "children"});
+        CheckKeys(
+            node, where,
+            {"name", "pos", "size", "active", "image", "text", "button", "toggle", "scroll", "children"});
         Claim(name, where);
         int kinds = 0;
         for (const char* k : {"text", "button", "toggle", "scroll"}) kinds += node.contains(k) ? 1 : 0;
@@ -188,10 +191,14 @@ private:
             if (!(t.fontSize > 0)) Fail(w, "\"fontSize\" must be positive");
             t.color = Rgba(n, w, t.color);
             const std::string align = Str(n, "align", w, "center");
-            if (align == "left") t.align = engine::TextAlign::Left;
-            else if (align == "right") t.align = engine::TextAlign::Right;
-            else if (align == "center") t.align = engine::TextAlign::Center;
-            else Fail(w, "\"align\" must be \"left\", \"center\" or \"right\"");
+            if (align == "left")
+                t.align = engine::TextAlign::Left;
+            else if (align == "right")
+                t.align = engine::TextAlign::Right;
+            else if (align == "center")
+                t.align = engine::TextAlign::Center;
+            else
+                Fail(w, "\"align\" must be \"left\", \"center\" or \"right\"");
         }
         if (node.contains("button")) {
             const json& n = node["button"];
@@ -251,7 +258,9 @@ void EnsureMainCamera(engine::Scene& scene) {
     cam.AddComponent<engine::Camera>();
 }
 
-void OnClick(engine::Button& button, std::function<void()> fn) { button.AddListener(std::move(fn)); }
+void OnClick(engine::Button& button, std::function<void()> fn) {
+    button.AddListener(std::move(fn));
+}
 
 }  // namespace
 
@@ -332,7 +341,9 @@ void BuildGamePlayUi(engine::Scene& scene) {
         if (section >= 0) s->ScrollToPosition(section);
     };
 
-    auto button = [&ui](const std::string& name) -> engine::Button& { return ui.Get<engine::Button>(name, "a button"); };
+    auto button = [&ui](const std::string& name) -> engine::Button& {
+        return ui.Get<engine::Button>(name, "a button");
+    };
     OnClick(*gui.employeeEarningButton, [g] { g->UpdateEmployeeEarning(); });
     OnClick(*gui.employeeSpeedButton, [g] { g->UpdateEmployeeSpeed(); });
     OnClick(*gui.employeeCountButton, [g] { g->UpdateEmployeeCount(); });

@@ -24,8 +24,12 @@ using engine::SceneObject;
 
 constexpr const char* kIslandFile = "island.json";
 
-engine::Vec3 V(const Vec3f& v) { return {v.x, v.y, v.z}; }
-engine::Color C(const Rgba& c) { return {c.r, c.g, c.b, c.a}; }
+engine::Vec3 V(const Vec3f& v) {
+    return {v.x, v.y, v.z};
+}
+engine::Color C(const Rgba& c) {
+    return {c.r, c.g, c.b, c.a};
+}
 
 engine::Shape ToShape(Shape s) {
     switch (s) {
@@ -46,7 +50,7 @@ engine::Shape ToShape(Shape s) {
 
 // Everything built so far that later steps link up by name.
 class IslandBuilder {
-public:
+  public:
     IslandBuilder(engine::Scene& scene, const IslandData& island)
         : scene_(scene), eng_(scene.engine()), island_(island) {}
 
@@ -69,13 +73,14 @@ public:
         fireworks.startColor = {1.0f, 0.85f, 0.3f, 1};
         celebration.SetActive(false);
         owner_->particle = &celebration;
-        for (const std::string& name : island_.objectsToHide) owner_->objectsToHide.push_back(props_.at(name));
+        for (const std::string& name : island_.objectsToHide)
+            owner_->objectsToHide.push_back(props_.at(name));
 
         BuildCrates();
         BuildCamera();
     }
 
-private:
+  private:
     static std::string Key(std::string_view name) { return "island/" + std::string(name); }
     static std::string SiteKey(int site, std::string_view name) {
         return "island/site" + std::to_string(site) + "/" + std::string(name);
@@ -203,13 +208,15 @@ private:
         site.hasDoor = data.hasDoor;
         site.hasWindows = data.hasWindows;
         site.rotationAngle = data.rotationAngle;
-        for (const std::string& m : data.usedMaterial) site.usedMaterial.push_back(SiteMaterial(data.index, m));
+        for (const std::string& m : data.usedMaterial)
+            site.usedMaterial.push_back(SiteMaterial(data.index, m));
         const std::string id = "site" + std::to_string(data.index);
         if (data.woodenStool) site.woodenStool = &Stool(id + ".woodenStool", *data.woodenStool, root);
         if (data.woodenStoolForDoor)
             site.woodenStoolForDoor = &Stool(id + ".woodenStoolForDoor", *data.woodenStoolForDoor, root);
         if (data.woodenStoolForWindow)
-            site.woodenStoolForWindow = &Stool(id + ".woodenStoolForWindow", *data.woodenStoolForWindow, root);
+            site.woodenStoolForWindow =
+                &Stool(id + ".woodenStoolForWindow", *data.woodenStoolForWindow, root);
         Section(data.lowerWall, *site.lowerWall, data.index, "lowerWall", root);
         if (data.upperWall) Section(*data.upperWall, *site.upperWall, data.index, "upperWall", root);
         if (data.door) Section(*data.door, *site.door, data.index, "door", root);
@@ -224,7 +231,8 @@ private:
             for (const std::string& name : *names) block->otherObjects.push_back(blocks_.at(name));
     }
 
-    engine::ParticleSystem& Effect(const std::string& name, SceneObject& parent, engine::Vec3 at, bool hidden) {
+    engine::ParticleSystem& Effect(const std::string& name, SceneObject& parent, engine::Vec3 at,
+                                   bool hidden) {
         SceneObject& o = scene_.Create(name, &parent);
         o.SetLocalPosition(at);
         auto& p = o.AddComponent<engine::ParticleSystem>();
@@ -296,8 +304,9 @@ private:
     // A row of crates by the tool shed, laid out by its spawner.
     void BuildCrates() {
         auto shed = props_.find("toolShed");
-        const engine::Vec3 at = shed != props_.end() ? shed->second->position() + engine::Vec3{-1.5f, -1.2f, 2.0f}
-                                                     : engine::Vec3{0, 0.5f, -44.0f};
+        const engine::Vec3 at = shed != props_.end()
+                                    ? shed->second->position() + engine::Vec3{-1.5f, -1.2f, 2.0f}
+                                    : engine::Vec3{0, 0.5f, -44.0f};
         SceneObject& crate = scene_.Create("crate");
         crate.SetPosition(at);
         crate.SetLocalScale({0.5f, 0.5f, 0.5f});

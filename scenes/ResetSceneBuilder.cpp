@@ -3,6 +3,8 @@
 
 namespace scenes {
 
-void BuildResetScene(engine::Scene& scene) { scene.Create("ResetData").AddComponent<ResetData>(); }
+void BuildResetScene(engine::Scene& scene) {
+    scene.Create("ResetData").AddComponent<ResetData>();
+}
 
 }  // namespace scenes

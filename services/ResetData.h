@@ -5,6 +5,6 @@
 
 /// The component of the reset scene.
 class ResetData : public engine::Component {
-protected:
+  protected:
     void OnEnable() override;
 };

@@ -15,12 +15,24 @@ void SoundManager::OnCreate() {
     if (!vibration_) vibration_ = std::make_unique<DesktopVibration>(engine().log());
 }
 
-int32_t SoundManager::IsSoundOn() const { return engine().prefs().GetInt(kSoundKey, kOn); }
-void SoundManager::SetIsSoundOn(int32_t value) { engine().prefs().SetInt(kSoundKey, value); }
-int32_t SoundManager::IsMusicOn() const { return engine().prefs().GetInt(kMusicKey, kOn); }
-void SoundManager::SetIsMusicOn(int32_t value) { engine().prefs().SetInt(kMusicKey, value); }
-int32_t SoundManager::IsVibrationOn() const { return engine().prefs().GetInt(kVibrationKey, kOn); }
-void SoundManager::SetIsVibrationOn(int32_t value) { engine().prefs().SetInt(kVibrationKey, value); }
+int32_t SoundManager::IsSoundOn() const {
+    return engine().prefs().GetInt(kSoundKey, kOn);
+}
+void SoundManager::SetIsSoundOn(int32_t value) {
+    engine().prefs().SetInt(kSoundKey, value);
+}
+int32_t SoundManager::IsMusicOn() const {
+    return engine().prefs().GetInt(kMusicKey, kOn);
+}
+void SoundManager::SetIsMusicOn(int32_t value) {
+    engine().prefs().SetInt(kMusicKey, value);
+}
+int32_t SoundManager::IsVibrationOn() const {
+    return engine().prefs().GetInt(kVibrationKey, kOn);
+}
+void SoundManager::SetIsVibrationOn(int32_t value) {
+    engine().prefs().SetInt(kVibrationKey, value);
+}
 
 void SoundManager::PlayVibration(float vibrationValue, int /*feedback*/) {
     if (IsVibrationOn() != kOn || !vibration_) return;

@@ -8,18 +8,21 @@
 
 /// Keeps the three settings in the preference store (1 = on) and vibrates when vibration is on.
 class SoundManager : public engine::Component {
-public:
+  public:
     /// The live settings object; the first live one in a scene keeps the slot.
     static engine::Ref<SoundManager> Instance;
 
     /// Whether sound effects play: 1 on, anything else off; 1 when never set.
     int32_t IsSoundOn() const;
+    /// Stores the sound setting (not flushed).
     void SetIsSoundOn(int32_t value);
     /// Whether music plays: 1 on, anything else off; 1 when never set.
     int32_t IsMusicOn() const;
+    /// Stores the music setting (not flushed).
     void SetIsMusicOn(int32_t value);
     /// Whether the phone vibrates: 1 on, anything else off; 1 when never set.
     int32_t IsVibrationOn() const;
+    /// Stores the vibration setting (not flushed).
     void SetIsVibrationOn(int32_t value);
 
     /// Vibrates for `vibrationValue` milliseconds (truncated) when vibration is on; `feedback` is unused.
@@ -28,9 +31,9 @@ public:
     /// Replaces the motor (the desktop stand-in until then).
     void SetVibration(std::unique_ptr<Vibration> vibration) { vibration_ = std::move(vibration); }
 
-protected:
+  protected:
     void OnCreate() override;
 
-private:
+  private:
     std::unique_ptr<Vibration> vibration_;
 };

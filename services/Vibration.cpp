@@ -4,4 +4,6 @@
 
 #include "engine/Log.h"
 
-void DesktopVibration::Vibrate(int milliseconds) { log_.Debug("Vibrate " + std::to_string(milliseconds) + " ms"); }
+void DesktopVibration::Vibrate(int milliseconds) {
+    log_.Debug("Vibrate " + std::to_string(milliseconds) + " ms");
+}

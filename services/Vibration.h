@@ -7,7 +7,7 @@ class Log;
 
 /// Vibrates the device.
 class Vibration {
-public:
+  public:
     virtual ~Vibration() = default;
     /// Vibrates for about `milliseconds`.
     virtual void Vibrate(int milliseconds) = 0;
@@ -15,11 +15,12 @@ public:
 
 /// The desktop stand-in: a computer has no motor, so each request becomes a debug log line.
 class DesktopVibration final : public Vibration {
-public:
+  public:
+    /// A stand-in writing to `log`.
     explicit DesktopVibration(engine::Log& log) : log_(log) {}
     /// Writes "Vibrate <ms> ms" to the debug log.
     void Vibrate(int milliseconds) override;
 
-private:
+  private:
     engine::Log& log_;
 };

@@ -6,7 +6,7 @@
 
 /// A block of a site; painting it gives it (and the blocks it lists) the final material.
 class Block : public engine::Component {
-public:
+  public:
     /// The block's own renderer; looked up on first need, since a hidden block is not created yet.
     engine::MeshRenderer* meshRenderer = nullptr;
     /// Further blocks that take their final material together with this one.
@@ -17,6 +17,6 @@ public:
     /// Gives this block and, depth first, every block in `otherObjects` the final material.
     void UpdateMaterial();
 
-protected:
+  protected:
     void OnCreate() override;
 };

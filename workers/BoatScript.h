@@ -6,7 +6,7 @@ class Worker;
 
 /// Sails from its start point to its stop point, drops its worker off, sails on and returns.
 class BoatScript : public engine::Component {
-public:
+  public:
     /// Where the boat waits and where it returns.
     engine::SceneObject* startPoint = nullptr;
     /// Where the worker gets off.
@@ -23,9 +23,9 @@ public:
     /// Shows the boat and its worker and starts the trip.
     void SpawnBoat();
 
-protected:
+  protected:
     void OnCreate() override;
 
-private:
+  private:
     void DropOff();
 };

@@ -11,7 +11,7 @@ class Block;
 
 /// A section of a site as plain data; the worker walks and paints it.
 class GenericPath {
-public:
+  public:
     /// Starts with every list empty.
     GenericPath();
 

@@ -10,7 +10,7 @@
 
 /// One site of the island; plain configuration that the worker reads and advances.
 class HousePath : public engine::Component {
-public:
+  public:
     /// Position in the authored site list, from 0; 9 is the last site.
     int32_t index = 0;
     /// Materials whose reveal the builder's mask plane drives while this site is built.

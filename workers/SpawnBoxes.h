@@ -7,7 +7,7 @@
 
 /// Lays out `maxBoxes` copies of `box` along its own x axis.
 class SpawnBoxes : public engine::Component {
-public:
+  public:
     /// The template to copy; neither moved nor hidden.
     engine::SceneObject* box = nullptr;
     /// Step along local x between copies.
@@ -23,9 +23,9 @@ public:
     /// Number of copies.
     int32_t maxBoxes = 10;
 
-protected:
+  protected:
     void OnCreate() override;
 
-private:
+  private:
     engine::Vec3 _lastPosition{};
 };

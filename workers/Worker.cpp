@@ -27,8 +27,11 @@ constexpr int32_t kFirstFarSite = 3;
 // The last site of the island; finishing it with nothing queued completes the world.
 constexpr int32_t kLastSite = 9;
 
+// Effects stay shown once shown (nothing hides the earning effect), so each show also fires a burst.
 void Show(SceneObject* o) {
-    if (o) o->SetActive(true);
+    if (!o) return;
+    o->SetActive(true);
+    if (auto* burst = o->GetComponent<engine::ParticleSystem>()) burst->Play();
 }
 
 void Hide(SceneObject* o) {
@@ -69,7 +72,8 @@ void Worker::OnCreate() {
     if (paintEffect) _colorOverLifetime = &paintEffect->colorOverLifetime;
     _animator = object().GetComponent<engine::Animator>();
     HideEffect(paintEffect);
-    for (size_t i = 0; i < particleSystems.size() && i < particle.size(); ++i) particle[i] = particleSystems[i];
+    for (size_t i = 0; i < particleSystems.size() && i < particle.size(); ++i)
+        particle[i] = particleSystems[i];
 }
 
 void Worker::CustomUpdate() {
@@ -91,14 +95,18 @@ void Worker::CustomUpdate() {
     }
 }
 
-void Worker::StartMoving() { Play("Walk"); }
+void Worker::StartMoving() {
+    Play("Walk");
+}
 
 void Worker::RotateTowardsTarget(Vec3 targetTransform) {
     _tempRotation = targetTransform + Vec3{0.001f, 0.001f, 0.001f};
     engine().tweens.LookAtYaw(object(), _tempRotation, kTurnSeconds).SetEase(engine::Ease::Linear);
 }
 
-bool Worker::IsReached(Vec3 target) const { return Vec3::Distance(object().position(), target) < kReachDistance; }
+bool Worker::IsReached(Vec3 target) const {
+    return Vec3::Distance(object().position(), target) < kReachDistance;
+}
 
 void Worker::UpdateMaterial(const std::vector<engine::Material*>& materials) {
     if (maskPlane) maskPlane->SetMaterials(materials);
@@ -149,7 +157,8 @@ void Worker::PopIn(SceneObject* prop, float duration) {
 }
 
 void Worker::ComeToWork() {
-    if (!InRange(comingPath, currentIndex)) return Fault("approach waypoint " + std::to_string(currentIndex) + " missing");
+    if (!InRange(comingPath, currentIndex))
+        return Fault("approach waypoint " + std::to_string(currentIndex) + " missing");
     if (!Walk(*comingPath[static_cast<size_t>(currentIndex)])) return;
 
     ++currentIndex;
@@ -208,9 +217,10 @@ void Worker::EntryPoint() {
 void Worker::GotoTarget() {
     GenericPath* section = Section();
     if (!section) return;
-    if (!InRange(section->targetPath, currentWorkingIndex) || !InRange(section->targetObject, currentWorkingIndex))
-        return Fault("target " + std::to_string(currentWorkingIndex) + " of site " + std::to_string(path->index) +
-                     " missing");
+    if (!InRange(section->targetPath, currentWorkingIndex) ||
+        !InRange(section->targetObject, currentWorkingIndex))
+        return Fault("target " + std::to_string(currentWorkingIndex) + " of site " +
+                     std::to_string(path->index) + " missing");
     if (!Walk(*section->targetPath[static_cast<size_t>(currentWorkingIndex)])) return;
 
     currentIndex = 0;

@@ -22,7 +22,7 @@ enum class WorkerState : int32_t {
 
 /// One employee; its state machine is stepped by the work-site owner once per frame.
 class Worker : public engine::Component {
-public:
+  public:
     /// Current state.
     WorkerState workerState = WorkerState::Come;
     /// Approach waypoints walked in state Come.
@@ -78,10 +78,10 @@ public:
     /// The animator taken at creation, or null.
     engine::Animator* animator() const { return _animator; }
 
-protected:
+  protected:
     void OnCreate() override;
 
-private:
+  private:
     void ComeToWork();
     void EntryPoint();
     void GotoTarget();

@@ -14,7 +14,9 @@ constexpr float kNextWorldDelay = 2.0f;
 engine::Ref<WorkerManager> WorkerManager::Instance;
 std::function<void()> WorkerManager::showNextWorld;
 
-void WorkerManager::OnCreate() { Instance = this; }
+void WorkerManager::OnCreate() {
+    Instance = this;
+}
 
 void WorkerManager::OnUpdate(float) {
     // A worker is only enrolled from a boat's tween callback, so the list does not grow during this pass.
@@ -31,7 +33,9 @@ void WorkerManager::AddToList(Worker& worker) {
     workerList.push_back(&worker);
 }
 
-bool WorkerManager::HasNextPath() const { return !housePath.empty(); }
+bool WorkerManager::HasNextPath() const {
+    return !housePath.empty();
+}
 
 void WorkerManager::GetNextWorkPoint(Worker& worker) {
     if (housePath.empty()) {
@@ -73,9 +77,12 @@ void WorkerManager::CompleteGame() {
 }
 
 void WorkerManager::ShowNextWorld() {
-    if (auto* gui = GamePlayGui::Instance.get()) gui->ShowNextWorld();
-    else if (showNextWorld) showNextWorld();
-    else engine().log().Error("WorkerManager: no next-world panel to show");
+    if (auto* gui = GamePlayGui::Instance.get())
+        gui->ShowNextWorld();
+    else if (showNextWorld)
+        showNextWorld();
+    else
+        engine().log().Error("WorkerManager: no next-world panel to show");
 }
 
 int64_t WorkerManager::sitesFinished() const {

@@ -12,7 +12,7 @@ class BoatScript;
 
 /// Owns the site queue and drives every enrolled worker once per frame.
 class WorkerManager : public engine::Component {
-public:
+  public:
     WorkerManager() { stepsEveryFrame = true; }
 
     /// The registered work-site owner; the latest one created wins.
@@ -57,11 +57,11 @@ public:
     /// The completion sequence has started.
     bool worldCompleted() const { return worldCompleted_; }
 
-protected:
+  protected:
     void OnCreate() override;
     void OnUpdate(float dt) override;
 
-private:
+  private:
     void ShowNextWorld();
 
     bool worldCompleted_ = false;

@@ -1,6 +1,9 @@
 // The component lifecycle as the engine delivers it: order, deferral, destruction and application messages.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
+
 #include "engine/Engine.h"
 #include "tests/engine/EngineFixture.h"
 
@@ -77,11 +80,10 @@ TEST_F(LifecycleTest, DestroyedDuringTheFrameIsSkippedAfterwards) {
         Frames(1);
         EXPECT_EQ(journal.Take(), (Lines{"K:Update", "V:Disable", "V:Destroy"}));
         EXPECT_FALSE(called);
-        EXPECT_FALSE(completed);
+        EXPECT_EQ(completed, !wholeObject) << "a tween belongs to its object, not to a component on it";
         Frames(3);
         EXPECT_EQ(journal.Take(), (Lines{"K:Update", "K:Update", "K:Update"}));
         EXPECT_FALSE(called);
-        EXPECT_FALSE(completed);
     }
 }
 
@@ -186,7 +188,7 @@ TEST_F(LifecycleTest, ApplicationMessagesReachEveryLiveComponentThenQuitTearsDow
 
 // A loading scene that loads the next scene from OnCreate must not pull the first scene away while it is
 // still being set up.
-TEST_F(LifecycleTest, LoadRequestedWhileAScenеActivatesWaitsForTheFrameEnd) {
+TEST_F(LifecycleTest, LoadRequestedWhileASceneActivatesWaitsForTheFrameEnd) {
     eng.RegisterScene("second", [&](Scene& s) { s.Create("two").AddComponent<Probe>(&journal, "Two"); });
     Load("first", [&](Scene& s) {
         Probe& p = s.Create("one").AddComponent<Probe>(&journal, "One");
@@ -202,22 +204,23 @@ TEST_F(LifecycleTest, LoadRequestedWhileAScenеActivatesWaitsForTheFrameEnd) {
 }
 
 // Callbacks of dying components may create, move or destroy objects; the engine must not walk a tree that
-// changes under it.
+// changes under it, and every component it created is destroyed exactly once.
 TEST_F(LifecycleTest, TeardownCallbacksThatChangeTheTreeAreSafe) {
     eng.RegisterScene("next", [](Scene&) {});
     Load("busy", [&](Scene& s) {
         SceneObject& root = s.Create("root");
         for (int i = 0; i < 4; ++i) {
             Probe& p = s.Create("child" + std::to_string(i), &root).AddComponent<Probe>(&journal, "P");
-            p.onDisable = [&](Probe& self) { eng.CreateObject("spawned", &self.object()); };
+            p.onDisable = [&](Probe& self) { eng.CreateObject("spawned", &self.object()).AddComponent<Probe>(&journal, "S"); };
             p.onDestroy = [&](Probe& self) {
                 eng.CreateObject("orphan").AddComponent<Probe>(&journal, "Orphan");
                 self.object().SetParent(nullptr);
                 eng.Destroy(self.object());
             };
         }
-        s.Create("other").AddComponent<Probe>(&journal, "Q").onDestroy = [&](Probe&) {
-            eng.Instantiate(*eng.Find("root", true));
+        SceneObject* rootPtr = &root;
+        s.Create("other").AddComponent<Probe>(&journal, "Q").onDestroy = [this, rootPtr](Probe&) {
+            eng.Instantiate(*rootPtr);
         };
     });
     eng.Destroy(*eng.Find("child1"));
@@ -226,7 +229,21 @@ TEST_F(LifecycleTest, TeardownCallbacksThatChangeTheTreeAreSafe) {
     Frames(2);
     EXPECT_EQ(eng.activeSceneName(), "next");
     EXPECT_EQ(eng.Find("root", true), nullptr);
-    for (const std::string& line : journal.Take()) EXPECT_NE(line, "Orphan:Destroy") << "never created";
+    EXPECT_EQ(eng.FindObjectOfType<Probe>(true), nullptr);
+
+    std::map<std::string, int> created, destroyed, enabled, disabled;
+    for (const std::string& line : journal.Take()) {
+        auto colon = line.find(':');
+        std::string who = line.substr(0, colon), what = line.substr(colon + 1);
+        if (what == "Create") ++created[who];
+        if (what == "Destroy") ++destroyed[who];
+        if (what == "Enable") ++enabled[who];
+        if (what == "Disable") ++disabled[who];
+    }
+    EXPECT_EQ(created, destroyed);
+    EXPECT_EQ(enabled, disabled);
+    EXPECT_EQ(created["P"], 4);
+    EXPECT_EQ(created["S"], 0) << "nothing starts on an object that is going away";
 }
 
 TEST_F(LifecycleTest, CopiedTemplateGetsItsOwnLifecycle) {

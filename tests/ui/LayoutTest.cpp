@@ -58,12 +58,15 @@ struct Breakage {
     const char* message;
 };
 
-void PrintTo(const Breakage& b, std::ostream* os) { *os << b.what; }
+void PrintTo(const Breakage& b, std::ostream* os) {
+    *os << b.what;
+}
 
 class BrokenLayoutTest : public testing::TestWithParam<Breakage> {
-protected:
+  protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() / ("brannock-ui-layout-" + std::to_string(reinterpret_cast<uintptr_t>(this)));
+        dir = fs::temp_directory_path() /
+              ("brannock-ui-layout-" + std::to_string(reinterpret_cast<uintptr_t>(this)));
         fs::create_directories(dir);
         for (auto& f : fs::directory_iterator(BRANNOCK_SOURCE_DIR "/scenes/content"))
             fs::copy_file(f.path(), dir / f.path().filename(), fs::copy_options::overwrite_existing);
@@ -96,12 +99,14 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         Breakage{"a missing button",
                  [](json& d) {
-                     d["widgets"].erase(std::remove_if(d["widgets"].begin(), d["widgets"].end(),
-                                                       [](const json& w) { return w["name"] == "SettingsButton"; }),
-                                        d["widgets"].end());
+                     d["widgets"].erase(
+                         std::remove_if(d["widgets"].begin(), d["widgets"].end(),
+                                        [](const json& w) { return w["name"] == "SettingsButton"; }),
+                         d["widgets"].end());
                  },
                  "widget \"SettingsButton\": is missing"},
-        Breakage{"a name used twice", [](json& d) { (*FindWidget(d["widgets"], "MusicLabel"))["name"] = "SoundLabel"; },
+        Breakage{"a name used twice",
+                 [](json& d) { (*FindWidget(d["widgets"], "MusicLabel"))["name"] = "SoundLabel"; },
                  "the name \"SoundLabel\" is used twice"},
         Breakage{"a misspelt key", [](json& d) { (*FindWidget(d["widgets"], "LevelText"))["colour"] = 1; },
                  "widget \"LevelText\": unknown key \"colour\""},
@@ -112,12 +117,16 @@ INSTANTIATE_TEST_SUITE_P(
                      w["text"] = {{"text", "Next world"}};
                  },
                  "widget \"NextWorldButton\": must be a button"},
-        Breakage{"a widget without a size", [](json& d) { FindWidget(d["widgets"], "TotalMoneyText")->erase("size"); },
+        Breakage{"a widget without a size",
+                 [](json& d) { FindWidget(d["widgets"], "TotalMoneyText")->erase("size"); },
                  "widget \"TotalMoneyText\": \"size\" is missing"},
         Breakage{"a bad colour",
-                 [](json& d) { (*FindWidget(d["widgets"], "GemIcon"))["image"]["color"] = {1, 2, 0, 1}; },
+                 [](json& d) {
+                     (*FindWidget(d["widgets"], "GemIcon"))["image"]["color"] = {1, 2, 0, 1};
+                 },
                  "widget \"GemIcon\" image: \"color\" must be [r, g, b, a] from 0 to 1"},
-        Breakage{"a top level that is not an object", [](json& d) { d = "{"; }, "top level: must be an object"}));
+        Breakage{"a top level that is not an object", [](json& d) { d = "{"; },
+                 "top level: must be an object"}));
 
 TEST(BrokenLayoutText, SaysItIsNotJson) {
     const fs::path dir = fs::temp_directory_path() / "brannock-ui-layout-text";

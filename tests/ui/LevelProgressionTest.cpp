@@ -38,8 +38,9 @@ TEST(LevelFillTime, IsTheCoarseEstimateFromTheSavedFill) {
 }
 
 // A real restart through the on-disk store: the first run quits with the bar at `saved`.
-class LevelBarRestartTest : public GamePlayFixture, public testing::WithParamInterface<std::pair<float, double>> {
-protected:
+class LevelBarRestartTest : public GamePlayFixture,
+                            public testing::WithParamInterface<std::pair<float, double>> {
+  protected:
     void SetUp() override {
         dir = std::filesystem::temp_directory_path() /
               ("brannock-ui-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "UiFixture.h"
+#include "workers/Block.h"
+#include "workers/HousePath.h"
 #include "workers/WorkerManager.h"
 
 namespace uitest {
@@ -15,6 +17,10 @@ TEST_F(NextWorldTest, KeepsGemsAndLevelAndStartsTheEconomyAfresh) {
     ASSERT_TRUE(Press("EmployeeEarningButton"));
     ASSERT_TRUE(Press("EmployeeCountButton"));
     EXPECT_FALSE(Shown("NextWorldPanel"));
+    const auto blocks = eng->FindObjectsOfType<Block>(true);
+    ASSERT_FALSE(blocks.empty());
+    for (Block* b : blocks) b->UpdateMaterial();  // the old world, built
+    ASSERT_TRUE(blocks.front()->meshRenderer && blocks.front()->meshRenderer->hasOwnMaterial());
 
     ASSERT_TRUE(WorkerManager::showNextWorld);  // how the work-site owner reaches the panel
     WorkerManager::showNextWorld();
@@ -38,9 +44,11 @@ TEST_F(NextWorldTest, KeepsGemsAndLevelAndStartsTheEconomyAfresh) {
     EXPECT_EQ(Label("EmployeeCountPriceText"), "500");
     EXPECT_FALSE(Shown("NextWorldPanel"));
     EXPECT_TRUE(gui().openPanelNames().empty());
-    if (auto* workers = WorkerManager::Instance.get()) {
-        EXPECT_FALSE(workers->housePath.empty());  // the island starts unbuilt
-    }
+    // The island starts unbuilt, its whole site queue waiting.
+    ASSERT_NE(WorkerManager::Instance.get(), nullptr);
+    EXPECT_EQ(WorkerManager::Instance->housePath.size(), eng->FindObjectsOfType<HousePath>(true).size());
+    for (Block* b : eng->FindObjectsOfType<Block>(true))
+        EXPECT_FALSE(b->meshRenderer && b->meshRenderer->hasOwnMaterial()) << b->object().name();
 }
 
 }  // namespace

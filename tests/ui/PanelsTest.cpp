@@ -102,7 +102,9 @@ TEST_F(PanelsTest, SettingsShowTheStoredStateAndStoreEachToggle) {
     Start(std::move(prefs));
     ASSERT_TRUE(Press("SettingsButton"));
     eng->Frame(kFrame);
-    auto toggle = [this](const char* name) -> engine::Toggle& { return *Obj(name).GetComponent<engine::Toggle>(); };
+    auto toggle = [this](const char* name) -> engine::Toggle& {
+        return *Obj(name).GetComponent<engine::Toggle>();
+    };
     EXPECT_TRUE(toggle("SoundToggle").isOn);
     EXPECT_FALSE(toggle("MusicToggle").isOn);
     EXPECT_FALSE(toggle("VibrationToggle").isOn);
@@ -117,11 +119,11 @@ TEST_F(PanelsTest, SettingsShowTheStoredStateAndStoreEachToggle) {
 }
 
 class RecordingVibration : public Vibration {
-public:
+  public:
     explicit RecordingVibration(std::vector<int>& calls) : calls_(calls) {}
     void Vibrate(int milliseconds) override { calls_.push_back(milliseconds); }
 
-private:
+  private:
     std::vector<int>& calls_;
 };
 

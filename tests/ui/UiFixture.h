@@ -7,8 +7,8 @@
 #include <string>
 
 #include "economy/EventManagerScript.h"
-#include "economy/GamePlayGui.h"
 #include "economy/GameManager.h"
+#include "economy/GamePlayGui.h"
 #include "economy/HudScript.h"
 #include "economy/LevelUpPanel.h"
 #include "engine/Engine.h"
@@ -21,7 +21,7 @@ namespace uitest {
 inline constexpr float kFrame = 1.0f / 30.0f;
 
 class GamePlayFixture : public testing::Test {
-protected:
+  protected:
     void TearDown() override {
         eng.reset();
         UI::LevelUpPanel::showCoinsParticle = nullptr;
@@ -55,7 +55,9 @@ protected:
     bool Shown(const std::string& name) { return Obj(name).activeInHierarchy(); }
     const std::string& Label(const std::string& name) { return Obj(name).GetComponent<engine::Text>()->text; }
     bool Press(const std::string& name) { return engine::ui::Press(*eng, name); }
-    bool Interactable(const std::string& name) { return Obj(name).GetComponent<engine::Button>()->interactable; }
+    bool Interactable(const std::string& name) {
+        return Obj(name).GetComponent<engine::Button>()->interactable;
+    }
 
     /// Sets the money total and raises the money-updated event, as any earning does.
     void SetMoney(const Money& money) {

@@ -8,7 +8,8 @@ namespace {
 
 using UpgradePanelTest = GamePlayFixture;
 
-constexpr const char* kUpgradeButtons[] = {"EmployeeEarningButton", "EmployeeSpeedButton", "EmployeeCountButton"};
+constexpr const char* kUpgradeButtons[] = {"EmployeeEarningButton", "EmployeeSpeedButton",
+                                           "EmployeeCountButton"};
 
 TEST_F(UpgradePanelTest, FreshStartShowsPricesLevelsAndPacesTo30Fps) {
     Start();

@@ -1,10 +1,14 @@
 #include "WindowFixture.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstring>
 
+#include "app/window/GlFunctions.h"
+#include "app/window/SceneRenderer.h"
+#include "app/window/ShaderSources.h"
 #include "app/window/Window.h"
 #include "engine/Render.h"
 #include "engine/Ui.h"
@@ -154,12 +158,46 @@ int Main(const std::vector<std::string>& args) {
     return window::RunWindow(eng, wo);
 }
 
+int CompileEsShaders() {
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        std::fprintf(stderr, "no display: %s\n", SDL_GetError());
+        return 3;
+    }
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_Window* w = SDL_CreateWindow("es", 0, 0, 64, 64, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    SDL_GLContext c = w ? SDL_GL_CreateContext(w) : nullptr;
+    if (!c) {
+        std::fprintf(stderr, "no OpenGL ES 3.0 context: %s\n", SDL_GetError());
+        return 3;
+    }
+    window::GlFunctions gl;
+    std::string error;
+    int rc = 0;
+    if (!gl.Load(&error)) {
+        rc = 1;
+    } else {
+        std::printf("%s\n", reinterpret_cast<const char*>(gl.GetString(GL_VERSION)));
+        GLuint p = window::BuildProgram(gl, window::ShaderSource(window::ShaderStage::SceneVertex, window::GlslFlavour::Es300),
+                                        window::ShaderSource(window::ShaderStage::SceneFragment, window::GlslFlavour::Es300),
+                                        &error);
+        rc = p ? 0 : 1;
+    }
+    if (rc) std::fprintf(stderr, "%s\n", error.c_str());
+    SDL_GL_DeleteContext(c);
+    SDL_DestroyWindow(w);
+    SDL_Quit();
+    return rc;
+}
+
 }  // namespace fixture
 
 // The test binary doubles as the fixture game, so the tests can start it under a virtual display.
 int main(int argc, char** argv) {
     if (argc > 1 && std::strcmp(argv[1], "--fixture") == 0)
         return fixture::Main(std::vector<std::string>(argv + 2, argv + argc));
+    if (argc > 1 && std::strcmp(argv[1], "--es-shaders") == 0) return fixture::CompileEsShaders();
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

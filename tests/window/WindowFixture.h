@@ -24,4 +24,8 @@ void Register(engine::Engine& engine);
 /// --click X,Y@T, --quit-at T, --window WxH, --bench. Returns RunWindow's exit code (2 on bad arguments).
 int Main(const std::vector<std::string>& args);
 
+/// Builds the scene program from the ES sources in an OpenGL ES 3.0 context: 0 when it links, 1 when it
+/// does not (the log on stderr), 3 when no ES 3.0 context can be had.
+int CompileEsShaders();
+
 }  // namespace fixture

@@ -46,14 +46,17 @@ TEST(IslandRunTest, OneWorkerBuildsEverySiteInOrderAndCompletesTheWorld) {
             if (p && (taken.empty() || taken.back() != p->index)) taken.push_back(p->index);
         }
         if (completedAt < 0 && owner->worldCompleted()) completedAt = eng.time.time;
-        if (hiddenAt < 0 && completedAt >= 0 && !owner->objectsToHide.front()->activeSelf()) hiddenAt = eng.time.time;
+        if (hiddenAt < 0 && completedAt >= 0 && !owner->objectsToHide.front()->activeSelf())
+            hiddenAt = eng.time.time;
         if (gui->nextWorldPanel->activeSelf()) offeredAt = eng.time.time;
     }
     ASSERT_GE(offeredAt, 0) << "the world was not completed within four hours of game time";
     EXPECT_EQ(taken, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
     EXPECT_EQ(owner->sitesFinished(), 10);
     EXPECT_EQ(owner->blocksPainted(), static_cast<int64_t>(blocks));
-    EXPECT_DOUBLE_EQ(Managers::GameManager::Instance->totalMoney.ToDouble(), 500.0 * static_cast<double>(blocks));
+    // One block's pay each; the running total is rebuilt in normal form after every addition.
+    EXPECT_NEAR(Managers::GameManager::Instance->totalMoney.ToDouble(), 500.0 * static_cast<double>(blocks),
+                1e-3);
     EXPECT_EQ(owner->workerList[0]->workerState, WorkerState::None);
     EXPECT_TRUE(owner->particle->activeSelf());
     for (engine::SceneObject* o : owner->objectsToHide) EXPECT_FALSE(o->activeSelf()) << o->name();

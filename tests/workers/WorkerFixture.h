@@ -56,7 +56,7 @@ struct SiteParts {
 inline const char* const kSectionNames[] = {"lower", "upper", "door", "windows"};
 
 class WorkerFixture : public ::testing::Test {
-protected:
+  protected:
     WorkerManager* manager = nullptr;
     std::vector<Worker*> workers;
     std::vector<BoatScript*> boats;
@@ -81,7 +81,8 @@ protected:
     }
 
     /// Builds the fixture island in a fresh engine (the previous one, if any, goes first).
-    void Load(const FixtureSpec& spec, std::unique_ptr<engine::PlayerPrefs> prefs = engine::PlayerPrefs::InMemory()) {
+    void Load(const FixtureSpec& spec,
+              std::unique_ptr<engine::PlayerPrefs> prefs = engine::PlayerPrefs::InMemory()) {
         engine_.reset();
         manager = nullptr;
         workers.clear();
@@ -126,7 +127,7 @@ protected:
         return b->object().GetComponent<engine::MeshRenderer>()->material()->name == "fixture.painted";
     }
 
-private:
+  private:
     std::unique_ptr<engine::Engine> engine_;
 
     engine::SceneObject& Marker(engine::Scene& s, const std::string& name, engine::Vec3 at,
@@ -141,7 +142,8 @@ private:
         o.SetActive(false);
         return o;
     }
-    Block& MakeBlock(engine::Scene& s, const std::string& name, engine::Vec3 at, engine::Material* unpainted) {
+    Block& MakeBlock(engine::Scene& s, const std::string& name, engine::Vec3 at,
+                     engine::Material* unpainted) {
         engine::SceneObject& o = Marker(s, name, at);
         o.AddComponent<engine::MeshRenderer>().sharedMaterial = unpainted;
         Block& b = o.AddComponent<Block>();
@@ -154,8 +156,10 @@ private:
         manager = &s.Create("WorkerManager").AddComponent<WorkerManager>();
         // Workers stand at z = -2; the approach runs up to x = 1, the second approach on to x = 3.
         for (int i = 0; i < 3; ++i)
-            firstPath.push_back(&Marker(s, "first." + std::to_string(i), {i == 2 ? 1.0f : 0.0f, 0, i == 0 ? -1.0f : 0}));
-        for (int i = 0; i < 2; ++i) secondPath.push_back(&Marker(s, "second." + std::to_string(i), {2.0f + i, 0, 0}));
+            firstPath.push_back(
+                &Marker(s, "first." + std::to_string(i), {i == 2 ? 1.0f : 0.0f, 0, i == 0 ? -1.0f : 0}));
+        for (int i = 0; i < 2; ++i)
+            secondPath.push_back(&Marker(s, "second." + std::to_string(i), {2.0f + i, 0, 0}));
         manager->pathFirstStone = firstPath;
         manager->pathToSecondStone = secondPath;
 
@@ -183,7 +187,8 @@ private:
                 GenericPath& sec = **records[k];
                 const std::string sid = id + "." + kSectionNames[k];
                 const float sx = x + 0.5f * static_cast<float>(k);
-                sec.entryPath = {&Marker(s, sid + ".in0", {sx, 0, -1}), &Marker(s, sid + ".in1", {sx, 0, -0.8f})};
+                sec.entryPath = {&Marker(s, sid + ".in0", {sx, 0, -1}),
+                                 &Marker(s, sid + ".in1", {sx, 0, -0.8f})};
                 sec.exitPath = {&Marker(s, sid + ".out", {sx, 0, -1.5f})};
                 sec.paintStartColor = {0.1f * static_cast<float>(k), 0.2f, 0.3f, 1};
                 sec.paintColor.keys = {{0, sec.paintStartColor}, {1, {1, 1, 1, 1}}};
@@ -227,8 +232,10 @@ private:
                 parent = &boatObj;
             }
             engine::SceneObject& wo = s.Create("Worker" + std::to_string(i), parent);
-            if (parent) wo.SetLocalPosition({0, 0.5f, 0});  // riding on deck
-            else wo.SetPosition({0, 0, -2});
+            if (parent)
+                wo.SetLocalPosition({0, 0.5f, 0});  // riding on deck
+            else
+                wo.SetPosition({0, 0, -2});
             wo.AddComponent<engine::Animator>();
             auto& w = wo.AddComponent<Worker>();
             auto& mask = wo.AddComponent<engine::MaskPlane>();
@@ -240,6 +247,7 @@ private:
             w.paintDrop = &s.Create("PaintDrop", &wo);
             w.paintDrop->SetActive(false);
             w.earningEffect = &s.Create("EarningEffect", &wo);
+            w.earningEffect->AddComponent<engine::ParticleSystem>();
             w.earningEffect->SetActive(false);
             for (int p = 0; p < 2; ++p)
                 w.particleSystems.push_back(

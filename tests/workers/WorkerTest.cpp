@@ -11,7 +11,7 @@ namespace {
 using engine::Vec3;
 
 class WorkerTest : public WorkerFixture {
-protected:
+  protected:
     /// Every block of the fixture in the order it got its final material.
     std::vector<Block*> paintOrder;
     std::set<std::string> animations;
@@ -53,7 +53,8 @@ TEST_F(WorkerTest, BuildsTheSectionsOfASiteInTheFixedOrderAndStopsWhereTheFlagsS
         SCOPED_TRACE(c.name);
         paintOrder.clear();
         animations.clear();
-        FixtureSpec spec{.sites = {{.index = 0, .isRoof = c.isRoof, .hasDoor = c.hasDoor, .hasWindows = c.hasWindows}}};
+        FixtureSpec spec{
+            .sites = {{.index = 0, .isRoof = c.isRoof, .hasDoor = c.hasDoor, .hasWindows = c.hasWindows}}};
         Load(spec);
         manager->AddToList(worker());
         for (int i = 0; i < 30 * 300 && worker().workerState != WorkerState::None; ++i) {
@@ -67,7 +68,8 @@ TEST_F(WorkerTest, BuildsTheSectionsOfASiteInTheFixedOrderAndStopsWhereTheFlagsS
             expected.insert(expected.end(), sites[0].sections[k].begin(), sites[0].sections[k].end());
         EXPECT_EQ(paintOrder, expected);
         for (int k = c.sectionsBuilt; k < 4; ++k)
-            for (Block* b : sites[0].sections[k]) EXPECT_FALSE(b->object().activeSelf()) << "an unbuilt section shows";
+            for (Block* b : sites[0].sections[k])
+                EXPECT_FALSE(b->object().activeSelf()) << "an unbuilt section shows";
         EXPECT_EQ(worker().workerState, WorkerState::None);
         EXPECT_EQ(worker().completionCount, c.sectionsBuilt);
         EXPECT_EQ(worker().animator()->state, "Chil");
@@ -158,12 +160,15 @@ TEST_F(WorkerTest, EachFinishedBlockPaysOnceBeforeTheWorkerMovesOn) {
     Enrol();
     ASSERT_TRUE(RunUntil([&] { return AllIdle(); }));
     EXPECT_EQ(calls, 8);
+    EXPECT_EQ(worker().earningEffect->GetComponent<engine::ParticleSystem>()->plays, 8);
     EXPECT_EQ(manager->blocksPainted(), 8);
     EXPECT_DOUBLE_EQ(economy()->totalMoney.ToDouble(), 8 * 500.0);
 }
 
 TEST_F(WorkerTest, DropShowsOnEveryThirdPaintStepAcrossSites) {
-    Load({.sites = {{.index = 0, .isRoof = true}, {.index = 1, .isRoof = true}, {.index = 2, .isRoof = true, .blocks = 3}}});
+    Load({.sites = {{.index = 0, .isRoof = true},
+                    {.index = 1, .isRoof = true},
+                    {.index = 2, .isRoof = true, .blocks = 3}}});
     Enrol();
     std::vector<int> dropsAt;
     bool wasShown = false;
@@ -247,8 +252,13 @@ TEST_F(WorkerTest, OnlyTheLastSiteFinishedWithNothingQueuedCompletesTheWorld) {
         bool completes;
     };
     const Case cases[] = {
-        {"site 9 last", {{.index = 8, .isRoof = true, .blocks = 1}, {.index = 9, .isRoof = true, .blocks = 1, .endStair = true}}, true},
-        {"site 9 with a site still queued", {{.index = 9, .isRoof = true, .blocks = 1}, {.index = 10, .isRoof = true, .blocks = 1}}, false},
+        {"site 9 last",
+         {{.index = 8, .isRoof = true, .blocks = 1},
+          {.index = 9, .isRoof = true, .blocks = 1, .endStair = true}},
+         true},
+        {"site 9 with a site still queued",
+         {{.index = 9, .isRoof = true, .blocks = 1}, {.index = 10, .isRoof = true, .blocks = 1}},
+         false},
         {"another site last", {{.index = 0, .isRoof = true, .blocks = 1}}, false},
     };
     for (const Case& c : cases) {
