@@ -59,6 +59,17 @@ void DrawProgress(double t, double total, const nlohmann::json& s, int world) {
     std::fflush(stderr);
 }
 
+// The fields a quit saves and a start restores.
+nlohmann::json SavedPart(const nlohmann::json& state) {
+    nlohmann::json out;
+    for (const char* k : {"totalMoney", "totalMoneyValue", "totalDiamonds", "earningIndex", "speedIndex", "countIndex",
+                          "currentEarningAmount", "currentEarningUpgradePrice", "currentSpeedUpgradePrice",
+                          "currentEmployeeCountPrice", "totalEmployeesUnlocked", "currentSpeed", "currentLevel",
+                          "isSpeedMax", "isEmployeeCountMax"})
+        if (state.contains(k)) out[k] = state[k];
+    return out;
+}
+
 }  // namespace
 
 int RunSim(const CommonOptions& common, const SimOptions& o) {
@@ -67,6 +78,7 @@ int RunSim(const CommonOptions& common, const SimOptions& o) {
     engine::Engine* current = nullptr;
     auto player = MakePlayer(o.policy, o.seed);
     Timeline timeline;
+    nlohmann::json restartStates = nlohmann::json::array();
 
     auto boot = [&] {
         auto eng = MakeEngine(common, std::make_unique<SimClock>(start, pastGame, skipped, current));
@@ -90,6 +102,7 @@ int RunSim(const CommonOptions& common, const SimOptions& o) {
             eng->SendPause(false);
         }
         if (o.restartEvery > 0 && eng->time.time >= o.restartEvery - 1e-9) {
+            nlohmann::json before = SavedPart(CollectState(*eng));
             eng->SendQuit();
             pastGame += eng->time.time;
             current = nullptr;
@@ -97,6 +110,7 @@ int RunSim(const CommonOptions& common, const SimOptions& o) {
             skipped += o.away;
             eng = boot();
             timeline.Restarted(pastGame);
+            restartStates.push_back({{"time", pastGame}, {"before", before}, {"after", SavedPart(CollectState(*eng))}});
         }
         player->Act(*eng);
         eng->Frame(o.dt);
@@ -134,6 +148,7 @@ int RunSim(const CommonOptions& common, const SimOptions& o) {
     report["world"] = timeline.world();
     report["restarts"] = timeline.restarts();
     report["milestones"] = timeline.Milestones();
+    if (o.restartEvery > 0) report["restartStates"] = restartStates;
 
     if (!o.csvPath.empty() && !timeline.WriteCsv(o.csvPath)) {
         std::cerr << "brannock: cannot write " << o.csvPath << "\n";

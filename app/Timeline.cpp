@@ -8,6 +8,7 @@
 namespace app {
 
 void Timeline::Observe(double t, const Snapshot& s) {
+    if (!s.world) return;  // between worlds (the reset scene has none)
     if (!haveLast_) {
         last_ = s;
         haveLast_ = true;
@@ -38,7 +39,13 @@ void Timeline::Observe(double t, const Snapshot& s) {
     last_ = s;
 }
 
-void Timeline::Sample(double t, const Snapshot& s) { rows_.push_back({t, s, world_}); }
+void Timeline::Sample(double t, const Snapshot& s) {
+    if (!rows_.empty() && rows_.back().time >= t - 1e-9) {
+        rows_.back() = {t, s, world_};
+        return;
+    }
+    rows_.push_back({t, s, world_});
+}
 
 void Timeline::Restarted(double t) {
     ++restarts_;

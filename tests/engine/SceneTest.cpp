@@ -61,7 +61,7 @@ TEST_F(TransformTest, ChildWorldPoseFollowsItsParents) {
 
     child.SetPosition({0, 5, 0});
     ExpectNear(child.position(), {0, 5, 0});
-    ExpectNear(child.localPosition(), {-2.5f, 2.5f, 0}) << "(-10, 5, 0) unrotated and halved";
+    ExpectNear(child.localPosition(), {0, 2.5f, -5});  // (-10, 5, 0) turned back and halved
     child.SetRotation(Quat::Euler({0, 45, 0}));
     ExpectSameRotation(child.localRotation(), Quat::Euler({0, -45, 0}));
 }

@@ -148,7 +148,9 @@ TEST_F(SchedulerTest, StoppedOwnersCallsAndRoutinesNeverFire) {
             Frames(30);
             EXPECT_FALSE(fired);
             EXPECT_EQ(trace.lines.size(), kind == kRoutine ? 1u : 0u);
-            if (kind == kRoutine) EXPECT_TRUE(trace.frameFreed) << "the stopped routine's frame is freed";
+            if (kind == kRoutine) {
+                EXPECT_TRUE(trace.frameFreed) << "the stopped routine's frame is freed";
+            }
         }
     }
 }

@@ -109,8 +109,9 @@ TEST_F(TweenTest, ValuesFollowTheEasingOnTheWay) {
         eng.tweens.Value(nullptr, 2.0f, 4.0f, 1.0f, [&](float x) { v = x; }).SetEase(ease);
         for (int frame = 1; frame <= 30; ++frame) {
             Frames(1);
-            if (frame == 6 || frame == 15 || frame == 24)
+            if (frame == 6 || frame == 15 || frame == 24) {
                 EXPECT_NEAR(v, 2.0f + 2.0f * engine::Evaluate(ease, frame / 30.0f), 1e-4f) << "frame " << frame;
+            }
         }
         EXPECT_EQ(v, 4.0f);
         EXPECT_EQ(eng.tweens.Count(), 0u);

@@ -1,7 +1,9 @@
 // Touches, the UI widget model and its hit test, and ray casts from the camera into box colliders.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "engine/Engine.h"
@@ -68,7 +70,7 @@ TEST_F(UiTest, TopmostVisibleWidgetTakesTheTap) {
     EXPECT_FALSE(engine::ui::TapAt(eng, {100, 100}));
     EXPECT_EQ(pressed, (std::vector<std::string>{"Popup", "Buy"}));
 
-    // Scaling the panel scales its widgets about their own centres' placement.
+    // Scaling the panel scales its widgets and their placement.
     panel->SetLocalScale({0.5f, 0.5f, 1});
     engine::Rect r = buy->ScreenRect();
     EXPECT_FLOAT_EQ(r.x, 540 - 75);
@@ -101,8 +103,11 @@ TEST_F(UiTest, FingersOverTheUiAreMarkedForTheFrame) {
 }
 
 TEST_F(UiTest, PressingByNameFindsTheVisibleInteractableButton) {
-    // An object of the same name without a button comes first.
-    eng.CreateObject("Later").AddComponent<engine::Text>();
+    // An object of the same name without a button is met first.
+    SceneObject& label = eng.CreateObject("Later");
+    label.AddComponent<engine::Text>();
+    eng.DontDestroyOnLoad(label);
+    ASSERT_EQ(eng.Find("Later"), &label);
     Button& later = AddButton("Later", panel, {0, -300}, {100, 100});
     EXPECT_EQ(engine::ui::FindButton(eng, "Later"), &later);
     EXPECT_TRUE(engine::ui::Press(eng, "Buy"));
@@ -110,7 +115,7 @@ TEST_F(UiTest, PressingByNameFindsTheVisibleInteractableButton) {
     EXPECT_FALSE(engine::ui::Press(eng, "Nothing"));
     buy->interactable = false;
     EXPECT_FALSE(engine::ui::Press(eng, "Buy"));
-    EXPECT_FALSE(engine::ui::TapAt(eng, {650, 1320}) && !pressed.empty() && pressed.back() != "Buy");
+    EXPECT_TRUE(engine::ui::TapAt(eng, {650, 1320})) << "a button that takes no presses still blocks";
     EXPECT_EQ(pressed, std::vector<std::string>{"Buy"});
 
     // A handler that rewires the button does not change the press in progress.
@@ -186,7 +191,6 @@ TEST_F(RaycastTest, RayFromTheCameraHitsTheNearestBoxInTheMask) {
     EXPECT_FALSE(engine::physics::Raycast(eng, ray, 8.5f, ~0u, &hit)) << "beyond the reach";
     EXPECT_FALSE(engine::physics::Raycast(eng, ray, 100, 1u << 7, &hit));
     nearBox.object().SetActive(false);
-    farBox.enabled();
     ASSERT_TRUE(engine::physics::Raycast(eng, ray, 100, ~0u, &hit));
     EXPECT_EQ(hit.collider, &farBox);
 

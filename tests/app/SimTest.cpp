@@ -1,0 +1,126 @@
+// Headless play end to end: the scripted players, restarts, and the timeline files.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+
+#include "engine/PlayerPrefs.h"
+
+namespace {
+
+nlohmann::json Sim(const std::filesystem::path& dir, const std::string& args) {
+    std::string cmd = std::string(BRANNOCK_BINARY) + " --data-dir " + dir.string() +
+                      " sim --start-time 2026-12-22T10:00:00Z --report " + args + " 2>/dev/null";
+    FILE* p = popen(cmd.c_str(), "r");
+    std::string out;
+    std::array<char, 4096> buf;
+    while (size_t n = fread(buf.data(), 1, buf.size(), p)) out.append(buf.data(), n);
+    int status = pclose(p);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << cmd;
+    return nlohmann::json::parse(out, nullptr, false);
+}
+
+std::string ReadAll(const std::filesystem::path& f) {
+    std::ifstream in(f);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+class SimTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = std::filesystem::temp_directory_path() /
+              ("brannock-sim-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+    std::filesystem::path dir;
+};
+
+TEST_F(SimTest, GreedyCompletesTheFirstWorldAndKeepsGemsAndLevelInTheNext) {
+    {
+        auto prefs = engine::PlayerPrefs::Open(dir);
+        prefs->SetInt("TotalDiamonds", 40);
+        ASSERT_TRUE(prefs->Save());
+    }
+    auto r = Sim(dir, "--policy greedy --seconds 3600");
+    ASSERT_FALSE(r.is_discarded());
+    EXPECT_GE(r["worldsCompleted"].get<int>(), 1);
+    EXPECT_GE(r["world"].get<int>(), 2);
+    EXPECT_EQ(r["totalDiamonds"].get<int>(), 40);
+    // The level runs on across worlds while the economy starts over.
+    int levelAtFirstCompletion = 0;
+    double completedAt = 0;
+    for (auto& m : r["milestones"])
+        if (m["event"] == "world 1 completed") completedAt = m["time"].get<double>();
+    ASSERT_GT(completedAt, 0.0);
+    levelAtFirstCompletion = static_cast<int>(completedAt / 30.0) - 1;
+    EXPECT_GE(r["currentLevel"].get<int>(), levelAtFirstCompletion);
+    bool secondStarted = false;
+    for (auto& m : r["milestones"]) secondStarted |= m["event"] == "world 2 started";
+    EXPECT_TRUE(secondStarted);
+}
+
+TEST_F(SimTest, EveryRestartRestoresWhatTheQuitSaved) {
+    auto r = Sim(dir, "--policy greedy --seconds 900 --restart-every 170 --away 5000");
+    ASSERT_FALSE(r.is_discarded());
+    ASSERT_EQ(r["restartStates"].size(), 5u);
+    for (auto& rs : r["restartStates"]) {
+        EXPECT_EQ(rs["before"], rs["after"]) << rs.dump(1);
+        EXPECT_GT(rs["before"]["earningIndex"].get<int>() + rs["before"]["countIndex"].get<int>(), 2);
+    }
+    // Sites start unbuilt again after each restart.
+    EXPECT_LT(r["sitesFinished"].get<int>(), 10);
+}
+
+TEST_F(SimTest, SameSeedAndOptionsEndInTheSameState) {
+    std::filesystem::create_directories(dir / "a");
+    std::filesystem::create_directories(dir / "b");
+    const std::string args = "--policy random --seed 42 --seconds 400 --restart-every 150 --pause-at 60:900";
+    auto a = Sim(dir / "a", args);
+    auto b = Sim(dir / "b", args);
+    EXPECT_EQ(a, b);
+    auto c = Sim(dir / "a", "--policy greedy --seconds 300");
+    EXPECT_NE(a, c);
+}
+
+TEST_F(SimTest, CsvAndSvgAreWellFormed) {
+    auto csv = dir / "t.csv", svg = dir / "t.svg";
+    auto r = Sim(dir, "--policy greedy --seconds 600 --sample-every 30 --csv " + csv.string() + " --svg " + svg.string());
+    ASSERT_FALSE(r.is_discarded());
+
+    std::istringstream lines(ReadAll(csv));
+    std::string header, line;
+    std::getline(lines, header);
+    EXPECT_EQ(header.rfind("gameTime,money,gems,level,", 0), 0u);
+    const auto columns = std::count(header.begin(), header.end(), ',');
+    int rows = 0;
+    double lastTime = -1;
+    while (std::getline(lines, line)) {
+        EXPECT_EQ(std::count(line.begin(), line.end(), ','), columns) << line;
+        double t = std::stod(line.substr(0, line.find(',')));
+        EXPECT_GT(t, lastTime);
+        lastTime = t;
+        ++rows;
+    }
+    EXPECT_GE(rows, 20);
+
+    std::string s = ReadAll(svg);
+    EXPECT_EQ(s.rfind("<svg xmlns=\"http://www.w3.org/2000/svg\"", 0), 0u);
+    EXPECT_NE(s.find("</svg>"), std::string::npos);
+    EXPECT_EQ(std::count(s.begin(), s.end(), '<') , std::count(s.begin(), s.end(), '>'));
+    size_t polylines = 0;
+    for (size_t at = s.find("<polyline"); at != std::string::npos; at = s.find("<polyline", at + 1)) ++polylines;
+    EXPECT_EQ(polylines, 4u);
+    EXPECT_NE(s.find("money"), std::string::npos);
+}
+
+}  // namespace
