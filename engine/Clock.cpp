@@ -30,7 +30,15 @@ void CivilFromDays(int64_t z, int64_t& y, unsigned& m, unsigned& d) {
     y += m <= 2;
 }
 
-int64_t FloorDiv(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
+int DaysInMonth(int y, int m) {
+    static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+    return m == 2 && leap ? 29 : kDays[m - 1];
+}
+
+int64_t FloorDiv(int64_t a, int64_t b) {
+    return a / b - ((a % b != 0) && ((a < 0) != (b < 0)));
+}
 
 struct Reader {
     std::string_view s;
@@ -57,27 +65,28 @@ struct Reader {
 std::optional<DateTime> Parse(std::string_view text, bool needTime) {
     Reader r{text};
     int y, mo, d, h = 0, mi = 0, se = 0;
-    if (!r.Digits(4, y) || !r.Lit('-') || !r.Digits(2, mo) || !r.Lit('-') || !r.Digits(2, d)) return std::nullopt;
-    if (mo < 1 || mo > 12 || d < 1 || d > 31) return std::nullopt;
+    if (!r.Digits(4, y) || !r.Lit('-') || !r.Digits(2, mo) || !r.Lit('-') || !r.Digits(2, d))
+        return std::nullopt;
+    if (mo < 1 || mo > 12 || d < 1 || d > DaysInMonth(y, mo)) return std::nullopt;
     int64_t micros = 0;
     int offset = 0;
     if (r.Lit('T') || r.Lit(' ')) {
         if (!r.Digits(2, h) || !r.Lit(':') || !r.Digits(2, mi) || !r.Lit(':') || !r.Digits(2, se))
             return std::nullopt;
-        if (h > 23 || mi > 59 || se > 60) return std::nullopt;
+        if (h > 23 || mi > 59 || se > 59) return std::nullopt;
         if (r.Lit('.')) {
+            // Up to seven digits (100 ns); the seventh is below our resolution and dropped.
             int64_t scale = 1000000;
             int count = 0;
             while (!r.End() && r.s[r.i] >= '0' && r.s[r.i] <= '9') {
-                if (count < 7) {
+                if (count < 6) {
                     scale /= 10;
-                    if (count < 6) micros += (r.s[r.i] - '0') * scale;
-                    else if (r.s[r.i] >= '5') micros += 0;  // 100 ns digit: below our resolution
+                    micros += (r.s[r.i] - '0') * scale;
                 }
                 ++r.i;
                 ++count;
             }
-            if (count == 0) return std::nullopt;
+            if (count == 0 || count > 7) return std::nullopt;
         }
         if (r.Lit('Z')) {
             offset = 0;
@@ -85,6 +94,7 @@ std::optional<DateTime> Parse(std::string_view text, bool needTime) {
             int sign = r.s[r.i++] == '-' ? -1 : 1;
             int oh, om;
             if (!r.Digits(2, oh) || !r.Lit(':') || !r.Digits(2, om)) return std::nullopt;
+            if (oh > 14 || om > 59 || (oh == 14 && om > 0)) return std::nullopt;
             offset = sign * (oh * 60 + om);
         }
     } else if (needTime) {
@@ -109,15 +119,19 @@ std::string DateTime::ToRoundTrip() const {
     CivilFromDays(days, y, m, d);
     int off = offsetMinutes < 0 ? -offsetMinutes : offsetMinutes;
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%04lld-%02u-%02uT%02lld:%02lld:%02lld.%06lld0%c%02d:%02d", static_cast<long long>(y),
-                  m, d, static_cast<long long>(sod / 3600), static_cast<long long>(sod / 60 % 60),
-                  static_cast<long long>(sod % 60), static_cast<long long>(frac), offsetMinutes < 0 ? '-' : '+',
-                  off / 60, off % 60);
+    std::snprintf(buf, sizeof buf, "%04lld-%02u-%02uT%02lld:%02lld:%02lld.%06lld0%c%02d:%02d",
+                  static_cast<long long>(y), m, d, static_cast<long long>(sod / 3600),
+                  static_cast<long long>(sod / 60 % 60), static_cast<long long>(sod % 60),
+                  static_cast<long long>(frac), offsetMinutes < 0 ? '-' : '+', off / 60, off % 60);
     return buf;
 }
 
-std::optional<DateTime> DateTime::ParseRoundTrip(std::string_view text) { return Parse(text, true); }
-std::optional<DateTime> DateTime::ParseIso8601(std::string_view text) { return Parse(text, false); }
+std::optional<DateTime> DateTime::ParseRoundTrip(std::string_view text) {
+    return Parse(text, true);
+}
+std::optional<DateTime> DateTime::ParseIso8601(std::string_view text) {
+    return Parse(text, false);
+}
 
 DateTime DateTime::Plus(double seconds) const {
     return {unixMicros + static_cast<int64_t>(std::llround(seconds * 1e6)), offsetMinutes};

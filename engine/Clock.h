@@ -31,7 +31,7 @@ struct DateTime {
 
 /// Source of the current local time.
 class WallClock {
-public:
+  public:
     virtual ~WallClock() = default;
     /// The current local time.
     virtual DateTime Now() const = 0;
@@ -39,32 +39,32 @@ public:
 
 /// The machine's clock and time zone.
 class SystemClock final : public WallClock {
-public:
+  public:
     DateTime Now() const override;
 };
 
 /// A clock that only moves when told to; for tests.
 class FakeClock final : public WallClock {
-public:
+  public:
     explicit FakeClock(DateTime start = {1798761600LL * 1000000, 0}) : now_(start) {}
     DateTime Now() const override { return now_; }
     void Set(DateTime t) { now_ = t; }
     void Advance(double seconds) { now_ = now_.Plus(seconds); }
 
-private:
+  private:
     DateTime now_;
 };
 
 /// A clock that runs with game time from a fixed start, plus any time skipped on purpose; for `sim`.
 class GameTimeClock final : public WallClock {
-public:
+  public:
     GameTimeClock(DateTime start, std::function<double()> gameTime)
         : start_(start), gameTime_(std::move(gameTime)) {}
     DateTime Now() const override { return start_.Plus(gameTime_() + skipped_); }
     /// Moves the wall clock forward without game time passing (the player is away).
     void Skip(double seconds) { skipped_ += seconds; }
 
-private:
+  private:
     DateTime start_;
     std::function<double()> gameTime_;
     double skipped_ = 0;

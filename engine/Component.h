@@ -8,6 +8,10 @@
 //   OnDisable  each time it stops being enabled and active (also before OnDestroy)
 //   OnDestroy  once, at the end of the frame in which it or its object was destroyed
 //
+// When a tree of objects goes, every enabled component in it gets OnDisable before any gets OnDestroy,
+// children before their parents. From the moment Destroy is called the component is not stepped, started
+// or hit-tested any more, and what it owns in the scheduler does not fire.
+//
 // Application messages (OnPause, OnFocus, OnQuit, OnLowMemory) reach every live component on an
 // active object at once. Delayed calls and routines owned by a component stop when it is disabled.
 #pragma once
@@ -23,7 +27,7 @@ class SceneObject;
 
 /// A behaviour attached to a scene object.
 class Component {
-public:
+  public:
     virtual ~Component() = default;
 
     /// The object this component is attached to.
@@ -34,7 +38,7 @@ public:
     bool enabled() const { return enabled_; }
     /// Switches the component on or off; delivers OnEnable/OnDisable as needed.
     void SetEnabled(bool on);
-    /// Enabled and its object active in the hierarchy.
+    /// Enabled, its object active in the hierarchy, and neither of them queued for destruction.
     bool isActiveAndEnabled() const;
     /// Liveness token for Ref<T>.
     const LifeToken& life() const { return life_; }
@@ -43,7 +47,7 @@ public:
     /// A copy for duplicating a template object; null when the component cannot be copied.
     virtual std::unique_ptr<Component> Clone() const { return nullptr; }
 
-protected:
+  protected:
     Component() = default;
     // Copies carry configuration only; engine bookkeeping starts fresh.
     Component(const Component& other) : stepsEveryFrame(other.stepsEveryFrame), enabled_(other.enabled_) {}
@@ -63,9 +67,11 @@ protected:
     /// Set in the constructor by components that have per-frame work; only those are stepped.
     bool stepsEveryFrame = false;
 
-private:
+  private:
     friend class Engine;
     friend class SceneObject;
+    // Destroy was called on it or on an object above it.
+    bool Doomed() const;
     SceneObject* object_ = nullptr;
     LifeToken life_ = std::make_shared<const char>('\0');
     uint64_t seq_ = 0;
@@ -74,13 +80,14 @@ private:
     bool enableDelivered_ = false;
     bool started_ = false;
     bool startQueued_ = false;
+    bool destroyRequested_ = false;
     bool destroyed_ = false;
 };
 
 /// Gives a component a Clone() through its copy constructor.
 template <class T>
 class CopyableComponent : public Component {
-public:
+  public:
     std::unique_ptr<Component> Clone() const override {
         return std::make_unique<T>(static_cast<const T&>(*this));
     }

@@ -14,23 +14,37 @@ void CollectComponents(SceneObject& o, std::vector<Component*>& out) {
     for (size_t i = 0; i < o.childCount(); ++i) CollectComponents(o.child(i), out);
 }
 
-void SortByCreation(std::vector<Component*>& v) {
-    std::sort(v.begin(), v.end(), [](Component* a, Component* b) { return a->creationOrder() < b->creationOrder(); });
+bool CreatedBefore(const Component* a, const Component* b) {
+    return a->creationOrder() < b->creationOrder();
+}
+
+// Objects of the tree below `o`, children before their parents.
+void CollectPostOrder(SceneObject& o, std::vector<SceneObject*>& out) {
+    for (size_t i = 0; i < o.childCount(); ++i) CollectPostOrder(o.child(i), out);
+    out.push_back(&o);
 }
 }  // namespace
 
-Engine& Component::engine() const { return object_->engine(); }
+Engine& Component::engine() const {
+    return object_->engine();
+}
 
 void Component::SetEnabled(bool on) {
     if (on == enabled_) return;
     enabled_ = on;
     if (!object_ || destroyed_) return;
-    if (on) object_->engine().ActivateComponent(*this);
-    else object_->engine().DeactivateComponent(*this);
+    if (on)
+        object_->engine().ActivateComponent(*this);
+    else
+        object_->engine().DeactivateComponent(*this);
 }
 
 bool Component::isActiveAndEnabled() const {
-    return enabled_ && !destroyed_ && object_ && object_->activeInHierarchy();
+    return enabled_ && !destroyed_ && !destroyRequested_ && object_ && object_->liveInHierarchy();
+}
+
+bool Component::Doomed() const {
+    return destroyRequested_ || (object_ && object_->pendingDestroy());
 }
 
 Engine::Engine(std::unique_ptr<PlayerPrefs> prefs, std::unique_ptr<WallClock> clock)
@@ -44,12 +58,8 @@ Engine::Engine(std::unique_ptr<PlayerPrefs> prefs, std::unique_ptr<WallClock> cl
 }
 
 Engine::~Engine() {
-    tearingDown_ = true;
-    while (!scenes_.empty()) {
-        UnloadScene(*scenes_.back());
-        scenes_.pop_back();
-    }
-    UnloadScene(*persistent_);
+    CallbackScope scope(*this);
+    UnloadAll();
     pendingLoads_.clear();
     if (g_current == this) g_current = previous_;
 }
@@ -59,7 +69,9 @@ Engine& Engine::Current() {
     return *g_current;
 }
 
-bool Engine::HasCurrent() { return g_current != nullptr; }
+bool Engine::HasCurrent() {
+    return g_current != nullptr;
+}
 
 // ---- lifecycle -------------------------------------------------------------------------------
 
@@ -70,7 +82,8 @@ void Engine::OnAttached(Component& c) {
 
 void Engine::ActivateComponent(Component& c) {
     Scene* s = c.object().scene();
-    if (c.destroyed_ || !s || !s->activated_ || !c.object().activeInHierarchy()) return;
+    if (c.destroyed_ || c.destroyRequested_ || !s || !s->activated_ || !c.object().liveInHierarchy()) return;
+    CallbackScope scope(*this);
     if (!c.created_) {
         c.created_ = true;
         c.OnCreate();
@@ -88,7 +101,11 @@ void Engine::ActivateComponent(Component& c) {
 void Engine::DeactivateComponent(Component& c) {
     if (!c.enableDelivered_) return;
     c.enableDelivered_ = false;
-    c.OnDisable();
+    {
+        CallbackScope scope(*this);
+        c.OnDisable();
+    }
+    // After OnDisable, so that what it schedules on its way out goes too.
     scheduler.CancelOwned(&c);
 }
 
@@ -97,19 +114,23 @@ void Engine::ApplyActiveChange(SceneObject& o, bool wasActive) {
     if (!s || !s->activated_) return;
     bool now = o.activeInHierarchy();
     if (now == wasActive) return;
-    // Objects whose own flag is off stay inactive whatever their parents do.
+    // Objects below `o` whose own flag is off stay inactive whatever their parents do.
     std::vector<SceneObject*> stack{&o};
     std::vector<Component*> comps;
     while (!stack.empty()) {
         SceneObject* cur = stack.back();
         stack.pop_back();
-        if (!cur->activeSelf()) continue;
+        if (cur != &o && !cur->activeSelf()) continue;
         for (size_t i = 0; i < cur->componentCount(); ++i) comps.push_back(&cur->component(i));
         for (size_t i = cur->childCount(); i-- > 0;) stack.push_back(&cur->child(i));
     }
+    // A callback may have destroyed a later component's object by now, but not freed it: freeing
+    // waits for the frame's end, and the lifecycle calls check the component's state themselves.
     for (Component* c : comps) {
-        if (now) ActivateComponent(*c);
-        else DeactivateComponent(*c);
+        if (now)
+            ActivateComponent(*c);
+        else
+            DeactivateComponent(*c);
     }
 }
 
@@ -117,18 +138,26 @@ void Engine::ActivateScene(Scene& s) {
     s.activated_ = true;
     std::vector<Component*> comps;
     for (auto& r : s.roots_) CollectComponents(*r, comps);
-    SortByCreation(comps);
+    std::sort(comps.begin(), comps.end(), CreatedBefore);
     for (Component* c : comps) ActivateComponent(*c);
+    // Roots the builder asked to keep move over now that their components have been created.
+    std::vector<SceneObject*> keep;
+    for (auto& r : s.roots_)
+        if (r->keepOnLoad_) keep.push_back(r.get());
+    for (SceneObject* r : keep) MoveToPersistent(*r);
 }
 
 template <class F>
 void Engine::ForEachLiveComponent(F&& f) {
+    CallbackScope scope(*this);
     std::vector<Component*> comps;
     for (Scene* s : AllScenes())
         for (auto& r : s->roots_) CollectComponents(*r, comps);
-    SortByCreation(comps);
+    std::sort(comps.begin(), comps.end(), CreatedBefore);
+    // Components made by these callbacks do not get this message; the collected ones are not freed
+    // before the end of the frame.
     for (Component* c : comps)
-        if (c->created_ && !c->destroyed_ && c->object().activeInHierarchy()) f(*c);
+        if (c->created_ && !c->destroyed_ && !c->Doomed() && c->object().activeInHierarchy()) f(*c);
 }
 
 void Engine::SendPause(bool paused) {
@@ -146,14 +175,19 @@ void Engine::SendLowMemory() {
 void Engine::SendQuit() {
     ForEachLiveComponent([&](Component& c) { c.OnQuit(); });
     app.quitRequested = true;
-    tearingDown_ = true;
-    while (!scenes_.empty()) {
-        UnloadScene(*scenes_.back());
-        scenes_.pop_back();
+    if (inFrame_ || callbackDepth_ > 0) {
+        quitPending_ = true;
+        return;
     }
-    UnloadScene(*persistent_);
+    CallbackScope scope(*this);
+    FinishQuit();
+}
+
+void Engine::FinishQuit() {
+    UnloadAll();
     pendingLoads_.clear();
-    tearingDown_ = false;
+    // As a phone engine does on quit, write whatever the game set but did not flush yet.
+    prefs_->Save();
 }
 
 // ---- destruction -----------------------------------------------------------------------------
@@ -164,36 +198,63 @@ void Engine::Destroy(SceneObject& object) {
     destroyQueue_.push_back(object.ref());
 }
 
-void Engine::Destroy(Component& component) { destroyComponentQueue_.push_back(Ref<Component>(&component)); }
+void Engine::Destroy(Component& component) {
+    if (component.destroyRequested_ || component.destroyed_) return;
+    component.destroyRequested_ = true;
+    destroyComponentQueue_.push_back(Ref<Component>(&component));
+}
 
 void Engine::DestroyComponentNow(Component& c) {
     if (c.destroyed_) return;
     DeactivateComponent(c);
-    if (c.created_) c.OnDestroy();
+    if (c.created_) {
+        CallbackScope scope(*this);
+        c.OnDestroy();
+    }
     c.destroyed_ = true;
     scheduler.CancelOwned(&c);
-    std::erase(startQueue_, &c);
-    auto it = std::lower_bound(stepped_.begin(), stepped_.end(), &c,
-                               [](Component* a, Component* b) { return a->creationOrder() < b->creationOrder(); });
+    if (c.startQueued_) std::erase(startQueue_, &c);
+    auto it = std::lower_bound(stepped_.begin(), stepped_.end(), &c, CreatedBefore);
     if (it != stepped_.end() && *it == &c) stepped_.erase(it);
     c.life_.reset();
 }
 
-void Engine::DestroyNow(SceneObject& o) {
-    for (size_t i = 0; i < o.childCount(); ++i) DestroyNow(o.child(i));
-    for (size_t i = 0; i < o.componentCount(); ++i) DeactivateComponent(o.component(i));
-    for (size_t i = 0; i < o.componentCount(); ++i) DestroyComponentNow(o.component(i));
-    o.pendingDestroy_ = true;
-    o.life_.reset();
+void Engine::DestroyTrees(const std::vector<SceneObject*>& objects) {
+    // Nothing may start on, move into or move out of these objects from here on.
+    for (SceneObject* o : objects) {
+        o->pendingDestroy_ = true;
+        o->dying_ = true;
+    }
+    std::vector<Component*> comps;
+    for (SceneObject* o : objects)
+        for (size_t i = 0; i < o->componentCount(); ++i) comps.push_back(&o->component(i));
+    for (Component* c : comps) DeactivateComponent(*c);
+    for (Component* c : comps) DestroyComponentNow(*c);
+    for (SceneObject* o : objects) o->life_.reset();
 }
 
 void Engine::UnloadScene(Scene& s) {
-    for (auto& r : s.roots_) DestroyNow(*r);
+    // Objects that callbacks create in a scene on its way out get no lifecycle and go with it.
+    s.activated_ = false;
+    std::vector<SceneObject*> objects;
+    for (auto& r : s.roots_) CollectPostOrder(*r, objects);
+    DestroyTrees(objects);
     s.roots_.clear();
 }
 
+void Engine::UnloadAll() {
+    while (!scenes_.empty()) {
+        UnloadScene(*scenes_.back());
+        scenes_.pop_back();
+    }
+    UnloadScene(*persistent_);
+    persistent_->activated_ = true;
+    startQueue_.clear();
+    quitPending_ = false;
+}
+
 void Engine::DestroyQueued() {
-    while (!destroyQueue_.empty() || !destroyComponentQueue_.empty()) {
+    while (DestroyRequested()) {
         auto comps = std::move(destroyComponentQueue_);
         destroyComponentQueue_.clear();
         for (auto& ref : comps) {
@@ -201,18 +262,17 @@ void Engine::DestroyQueued() {
             if (!c) continue;
             SceneObject& o = c->object();
             DestroyComponentNow(*c);
-            for (size_t i = 0; i < o.componentCount(); ++i)
-                if (&o.component(i) == c) {
-                    o.components_.erase(o.components_.begin() + static_cast<long>(i));
-                    break;
-                }
+            std::erase_if(o.components_, [c](auto& p) { return p.get() == c; });
         }
         auto objs = std::move(destroyQueue_);
         destroyQueue_.clear();
+        std::vector<SceneObject*> tree;
         for (auto& ref : objs) {
             SceneObject* o = ref.get();
             if (!o) continue;
-            DestroyNow(*o);
+            tree.clear();
+            CollectPostOrder(*o, tree);
+            DestroyTrees(tree);
             auto& owner = o->parent_ ? o->parent_->children_ : o->scene_->roots_;
             std::erase_if(owner, [o](auto& p) { return p.get() == o; });
         }
@@ -221,9 +281,13 @@ void Engine::DestroyQueued() {
 
 // ---- scenes ----------------------------------------------------------------------------------
 
-void Engine::RegisterScene(std::string name, SceneBuilder builder) { builders_[std::move(name)] = std::move(builder); }
+void Engine::RegisterScene(std::string name, SceneBuilder builder) {
+    builders_[std::move(name)] = std::move(builder);
+}
 
-bool Engine::HasScene(std::string_view name) const { return builders_.find(name) != builders_.end(); }
+bool Engine::HasScene(std::string_view name) const {
+    return builders_.find(name) != builders_.end();
+}
 
 std::unique_ptr<Scene> Engine::Build(const std::string& name) {
     auto it = builders_.find(name);
@@ -236,7 +300,7 @@ std::unique_ptr<Scene> Engine::Build(const std::string& name) {
 void Engine::LoadScene(std::string name) {
     if (!HasScene(name)) throw std::runtime_error("unknown scene: " + name);
     requestedLoad_ = std::move(name);
-    if (!inFrame_) EndOfFrame();
+    if (!inFrame_ && callbackDepth_ == 0) EndOfFrame();
 }
 
 std::shared_ptr<AsyncLoad> Engine::LoadSceneAsync(std::string name) {
@@ -247,9 +311,13 @@ std::shared_ptr<AsyncLoad> Engine::LoadSceneAsync(std::string name) {
     return op;
 }
 
-Scene* Engine::activeScene() const { return scenes_.empty() ? nullptr : scenes_.back().get(); }
+Scene* Engine::activeScene() const {
+    return scenes_.empty() ? nullptr : scenes_.back().get();
+}
 
-std::string Engine::activeSceneName() const { return scenes_.empty() ? std::string() : scenes_.back()->name(); }
+std::string Engine::activeSceneName() const {
+    return scenes_.empty() ? std::string() : scenes_.back()->name();
+}
 
 std::vector<Scene*> Engine::AllScenes() const {
     std::vector<Scene*> out{persistent_.get()};
@@ -257,31 +325,50 @@ std::vector<Scene*> Engine::AllScenes() const {
     return out;
 }
 
-void Engine::DontDestroyOnLoad(SceneObject& object) {
-    SceneObject* root = &object;
-    while (root->parent_) root = root->parent_;
-    Scene* from = root->scene_;
-    if (from == persistent_.get()) return;
-    auto it = std::find_if(from->roots_.begin(), from->roots_.end(), [root](auto& p) { return p.get() == root; });
+void Engine::MoveToPersistent(SceneObject& root) {
+    Scene* from = root.scene_;
+    root.keepOnLoad_ = false;
+    if (from == persistent_.get() || root.parent_) return;
+    auto it =
+        std::find_if(from->roots_.begin(), from->roots_.end(), [&root](auto& p) { return p.get() == &root; });
     if (it == from->roots_.end()) return;
     persistent_->roots_.push_back(std::move(*it));
     from->roots_.erase(it);
-    root->SetSceneRecursive(persistent_.get());
+    root.SetSceneRecursive(persistent_.get());
+}
+
+void Engine::DontDestroyOnLoad(SceneObject& object) {
+    SceneObject* root = &object;
+    while (root->parent_) root = root->parent_;
+    if (root->dying_) return;
+    // A scene still being built (or on its way out) has not given its objects their lifecycle; moving
+    // the root now would make it skip its OnCreate.
+    if (!root->scene_->activated_)
+        root->keepOnLoad_ = true;
+    else
+        MoveToPersistent(*root);
 }
 
 // ---- objects ---------------------------------------------------------------------------------
 
-SceneObject& Engine::CreateObject(std::string name, SceneObject* parent) {
-    if (parent) return parent->scene_->Create(std::move(name), parent);
+Scene& Engine::EnsureScene() {
     if (scenes_.empty()) {
         scenes_.push_back(std::make_unique<Scene>(*this, "Untitled"));
         scenes_.back()->activated_ = true;
     }
-    return scenes_.back()->Create(std::move(name));
+    return *scenes_.back();
+}
+
+SceneObject& Engine::CreateObject(std::string name, SceneObject* parent) {
+    if (parent) return parent->scene_->Create(std::move(name), parent);
+    return EnsureScene().Create(std::move(name));
 }
 
 SceneObject& Engine::CloneInto(const SceneObject& src, SceneObject* parent, Scene& scene,
-                              std::vector<Component*>& made) {
+                               std::vector<Component*>& made) {
+    // Taken first: the copy may be going under `src` itself.
+    std::vector<const SceneObject*> children;
+    for (size_t i = 0; i < src.childCount(); ++i) children.push_back(&src.child(i));
     SceneObject& dst = scene.Create(src.name(), parent);
     dst.layer = src.layer;
     dst.tag = src.tag;
@@ -300,18 +387,14 @@ SceneObject& Engine::CloneInto(const SceneObject& src, SceneObject* parent, Scen
         made.push_back(copy.get());
         dst.components_.push_back(std::move(copy));
     }
-    for (size_t i = 0; i < src.childCount(); ++i) CloneInto(src.child(i), &dst, scene, made);
+    for (const SceneObject* child : children) CloneInto(*child, &dst, scene, made);
     return dst;
 }
 
 SceneObject& Engine::Instantiate(const SceneObject& original, SceneObject* parent) {
-    Scene* scene = parent ? parent->scene_ : activeScene();
-    if (!scene) {
-        CreateObject("Untitled").SetActive(true);
-        scene = activeScene();
-    }
+    Scene& scene = parent ? *parent->scene_ : EnsureScene();
     std::vector<Component*> made;
-    SceneObject& copy = CloneInto(original, parent, *scene, made);
+    SceneObject& copy = CloneInto(original, parent, scene, made);
     if (!parent) {
         // A top-level copy starts at the original's world pose.
         copy.SetPosition(original.position());
@@ -328,8 +411,9 @@ SceneObject* Engine::Find(std::string_view name, bool includeInactive) const {
         while (!stack.empty()) {
             SceneObject* o = stack.back();
             stack.pop_back();
-            if (!includeInactive && !o->activeSelf()) continue;
-            if (o->name() == name && !o->pendingDestroy()) return o;
+            // A tree queued for destruction is gone as far as the game is concerned.
+            if (o->pendingDestroy_ || (!includeInactive && !o->activeSelf())) continue;
+            if (o->name() == name) return o;
             for (size_t i = o->childCount(); i-- > 0;) stack.push_back(&o->child(i));
         }
     }
@@ -344,33 +428,43 @@ void Engine::Frame(float dt) {
     time.time += dt;
     ++time.frameCount;
 
-    // Which fingers the UI takes, so the island ignores them.
+    // Which fingers the UI takes, so the island ignores them. Walking the widgets costs, so only
+    // when someone touches.
     input.overUi_.clear();
-    for (auto& t : input.touches_)
-        if (ui::HitTest(*this, t.position)) input.overUi_.push_back(t.fingerId);
-    input.pointerOverUi_ = (input.pointerDown_ || input.pointerHeld_ || input.pointerUp_) &&
-                           ui::HitTest(*this, input.pointerPosition_) != nullptr;
-
-    auto starting = std::move(startQueue_);
-    startQueue_.clear();
-    SortByCreation(starting);
-    for (Component* c : starting) {
-        c->startQueued_ = false;
-        if (c->destroyed_ || c->started_ || !c->enableDelivered_) continue;
-        c->started_ = true;
-        c->OnStart();
-        if (c->stepsEveryFrame && !c->destroyed_) {
-            auto it = std::upper_bound(stepped_.begin(), stepped_.end(), c, [](Component* a, Component* b) {
-                return a->creationOrder() < b->creationOrder();
-            });
-            stepped_.insert(it, c);
-        }
+    input.pointerOverUi_ = false;
+    if (!input.touches_.empty()) {
+        const std::vector<Widget*> widgets = ui::DrawList(*this);
+        for (auto& t : input.touches_)
+            if (ui::HitTest(widgets, t.position)) input.overUi_.push_back(t.fingerId);
+        if (input.pointerDown_ || input.pointerHeld_ || input.pointerUp_)
+            input.pointerOverUi_ = ui::HitTest(widgets, input.pointerPosition_) != nullptr;
     }
 
+    starting_.swap(startQueue_);
+    std::sort(starting_.begin(), starting_.end(), CreatedBefore);
+    for (Component* c : starting_) {
+        c->startQueued_ = false;
+        if (c->destroyed_ || c->started_ || !c->enableDelivered_) continue;
+        if (c->Doomed()) {
+            // Skipped, not dropped: an object taken out from under a doomed parent lives on.
+            c->startQueued_ = true;
+            startQueue_.push_back(c);
+            continue;
+        }
+        c->started_ = true;
+        c->OnStart();
+        if (c->stepsEveryFrame && !c->destroyed_)
+            stepped_.insert(std::upper_bound(stepped_.begin(), stepped_.end(), c, CreatedBefore), c);
+    }
+    starting_.clear();
+
+    // Nothing is removed from `stepped_` during a frame: destruction waits for its end.
     const size_t n = stepped_.size();
     for (size_t i = 0; i < n; ++i) {
         Component* c = stepped_[i];
-        if (c->enableDelivered_ && !c->destroyed_) c->OnUpdate(dt);
+        if (!c->enableDelivered_ || c->destroyed_) continue;
+        if (DestroyRequested() && c->Doomed()) continue;
+        c->OnUpdate(dt);
     }
 
     scheduler.Tick();
@@ -380,6 +474,7 @@ void Engine::Frame(float dt) {
 }
 
 void Engine::EndOfFrame() {
+    CallbackScope scope(*this);
     DestroyQueued();
     for (size_t i = 0; i < pendingLoads_.size();) {
         if (!pendingLoads_[i].op->allowActivation) {
@@ -409,6 +504,7 @@ void Engine::EndOfFrame() {
         ActivateScene(*scenes_.back());
         DestroyQueued();
     }
+    if (quitPending_) FinishQuit();
 }
 
 }  // namespace engine

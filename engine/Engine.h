@@ -1,14 +1,19 @@
 // The engine: scenes, the frame, and the services every component reaches through engine().
 //
 // One frame (Engine::Frame):
-//   1. application messages queued since the last frame (pause, focus, quit, low memory)
+//   1. which touches are over the UI (only when there are touches)
 //   2. OnStart for components enabled since the last frame, in creation order
 //   3. OnUpdate of every enabled component that steps every frame, in creation order; the list is
-//      taken before the pass (what is created now starts next frame)
+//      taken before the pass (what is created now starts next frame; what is destroyed now is skipped)
 //   4. the scheduler: delayed calls, repeating calls, routines
 //   5. tweens, with their callbacks
 //   6. end of frame: queued destructions (disable, then destroy, children first); a background
 //      scene load whose activation is allowed is activated; a requested scene load replaces the scenes
+//
+// Application messages (pause, focus, quit, low memory) are delivered when the front end sends them,
+// between frames. A scene load asked for outside a frame and outside any callback happens at once;
+// asked for from a callback, it waits for the end of the frame (the next one when no frame runs), so
+// the engine never pulls a scene away while it is calling into it.
 #pragma once
 #include <map>
 #include <memory>
@@ -41,7 +46,7 @@ struct Application {
 
 /// Runs scenes and their components.
 class Engine {
-public:
+  public:
     /// An engine on the given store and clock. It becomes the current engine.
     Engine(std::unique_ptr<PlayerPrefs> prefs, std::unique_ptr<WallClock> clock);
     /// Destroys every object (OnDisable, OnDestroy) without sending quit.
@@ -54,8 +59,8 @@ public:
     static bool HasCurrent();
 
     Time time;
-    Scheduler scheduler{time.time};
-    Tweens tweens;
+    Scheduler scheduler{time.time, time.frameCount};
+    Tweens tweens{time.frameCount};
     Input input;
     Application app;
     /// Shared materials by name.
@@ -70,14 +75,16 @@ public:
     /// Registers a scene builder under a name.
     void RegisterScene(std::string name, SceneBuilder builder);
     bool HasScene(std::string_view name) const;
-    /// Replaces the loaded scenes with `name` at the end of this frame (now when no frame runs).
+    /// Replaces the loaded scenes with `name` at the end of this frame (now when neither a frame nor a
+    /// callback runs).
     void LoadScene(std::string name);
     /// Builds `name` in the background; it replaces the loaded scenes once allowed and done.
     std::shared_ptr<AsyncLoad> LoadSceneAsync(std::string name);
     /// The scene loaded last, or null.
     Scene* activeScene() const;
     std::string activeSceneName() const;
-    /// Keeps an object (a root) alive across scene loads.
+    /// Keeps an object's root alive across scene loads. From a scene builder it takes effect when the
+    /// scene activates, so the object still gets its lifecycle with the rest of the scene.
     void DontDestroyOnLoad(SceneObject& object);
 
     // Objects.
@@ -115,7 +122,8 @@ public:
     void SendPause(bool paused);
     /// The application lost (false) or regained (true) focus.
     void SendFocus(bool focused);
-    /// The application is quitting: every live component gets OnQuit, then everything is torn down.
+    /// The application is quitting: every live component gets OnQuit, then everything is torn down
+    /// (at the end of the frame when sent during one) and the store is flushed.
     void SendQuit();
     /// The platform is low on memory.
     void SendLowMemory();
@@ -124,7 +132,20 @@ public:
     /// Every scene, the persistent one first, activated ones only.
     std::vector<Scene*> AllScenes() const;
 
-private:
+  private:
+    // While one lives, callbacks are running: a scene load waits for the end of the frame instead of
+    // replacing the scenes at once. Opened around every callback the engine makes.
+    class CallbackScope {
+      public:
+        explicit CallbackScope(Engine& engine) : engine_(engine) { ++engine_.callbackDepth_; }
+        ~CallbackScope() { --engine_.callbackDepth_; }
+        CallbackScope(const CallbackScope&) = delete;
+        CallbackScope& operator=(const CallbackScope&) = delete;
+
+      private:
+        Engine& engine_;
+    };
+
     friend class SceneObject;
     friend class Component;
     void ActivateComponent(Component& c);
@@ -133,14 +154,20 @@ private:
     void OnAttached(Component& c);
     void ActivateScene(Scene& s);
     void UnloadScene(Scene& s);
-    void DestroyNow(SceneObject& o);
+    void UnloadAll();
+    void DestroyTrees(const std::vector<SceneObject*>& objects);
     void DestroyComponentNow(Component& c);
     void DestroyQueued();
     void EndOfFrame();
+    void FinishQuit();
+    Scene& EnsureScene();
+    void MoveToPersistent(SceneObject& root);
+    bool DestroyRequested() const { return !destroyQueue_.empty() || !destroyComponentQueue_.empty(); }
     template <class F>
     void ForEachLiveComponent(F&& f);
     std::unique_ptr<Scene> Build(const std::string& name);
-    SceneObject& CloneInto(const SceneObject& src, SceneObject* parent, Scene& scene, std::vector<Component*>& made);
+    SceneObject& CloneInto(const SceneObject& src, SceneObject* parent, Scene& scene,
+                           std::vector<Component*>& made);
 
     std::unique_ptr<PlayerPrefs> prefs_;
     std::unique_ptr<WallClock> clock_;
@@ -154,12 +181,14 @@ private:
     std::vector<Pending> pendingLoads_;
     std::string requestedLoad_;
     std::vector<Component*> startQueue_;
+    std::vector<Component*> starting_;  // the start pass's list; kept to reuse its storage
     std::vector<Component*> stepped_;
     std::vector<Ref<SceneObject>> destroyQueue_;
     std::vector<Ref<Component>> destroyComponentQueue_;
     uint64_t nextSeq_ = 1;
     bool inFrame_ = false;
-    bool tearingDown_ = false;
+    int callbackDepth_ = 0;
+    bool quitPending_ = false;
     Engine* previous_ = nullptr;
 };
 

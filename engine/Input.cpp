@@ -11,7 +11,6 @@ bool Input::IsOverUi(int fingerId) const {
 
 void Input::SetTouches(std::vector<Touch> touches) {
     touches_ = std::move(touches);
-    bool wasHeld = pointerHeld_;
     pointerDown_ = pointerUp_ = false;
     pointerHeld_ = false;
     for (auto& t : touches_) {
@@ -21,7 +20,6 @@ void Input::SetTouches(std::vector<Touch> touches) {
         pointerUp_ = t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
         pointerHeld_ = !pointerUp_;
     }
-    if (wasHeld && !pointerHeld_ && touches_.empty()) pointerUp_ = false;
 }
 
 }  // namespace engine

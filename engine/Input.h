@@ -19,7 +19,7 @@ struct Touch {
 
 /// Input state of the current frame.
 class Input {
-public:
+  public:
     /// Touches of this frame.
     const std::vector<Touch>& touches() const { return touches_; }
     int touchCount() const { return static_cast<int>(touches_.size()); }
@@ -39,7 +39,7 @@ public:
     /// Clears everything (a frame without input).
     void Clear() { SetTouches({}); }
 
-private:
+  private:
     friend class Engine;
     std::vector<Touch> touches_;
     std::vector<int> overUi_;

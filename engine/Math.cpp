@@ -30,7 +30,9 @@ Vec3 Quat::EulerAngles() const {
     return {Wrap360(pitch * kRad2Deg), Wrap360(yaw * kRad2Deg), Wrap360(roll * kRad2Deg)};
 }
 
-float Quat::Yaw() const { return EulerAngles().y; }
+float Quat::Yaw() const {
+    return EulerAngles().y;
+}
 
 Quat Quat::Slerp(Quat a, Quat b, float t) {
     float d = a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;

@@ -10,7 +10,7 @@ using LifeToken = std::shared_ptr<const char>;
 /// A non-owning handle to a scene object or component. get() is null once the target is destroyed.
 template <class T>
 class Ref {
-public:
+  public:
     Ref() = default;
     Ref(std::nullptr_t) {}
     /// Takes a handle to `p` (may be null); T must expose life().
@@ -33,7 +33,7 @@ public:
     }
     friend bool operator==(const Ref& a, const Ref& b) { return a.get() == b.get(); }
 
-private:
+  private:
     template <class U>
     friend class Ref;
     std::weak_ptr<const char> life_;

@@ -53,11 +53,13 @@ bool Raycast(Engine& engine, const Ray& ray, float maxDistance, uint32_t layerMa
         Vec3 c = o.TransformPoint(b->center);
         Vec3 org = inv * (ray.origin - c);
         Vec3 dir = inv * ray.direction;
-        float tmin = 0, tmax = best;
+        // Entry and exit distances along the ray; a ray that starts inside the box does not hit it.
+        float tEnter = -std::numeric_limits<float>::infinity();
+        float tExit = std::numeric_limits<float>::infinity();
         bool miss = false;
-        const float* po = &org.x;
-        const float* pd = &dir.x;
-        const float* ph = &half.x;
+        const float po[3] = {org.x, org.y, org.z};
+        const float pd[3] = {dir.x, dir.y, dir.z};
+        const float ph[3] = {half.x, half.y, half.z};
         for (int a = 0; a < 3 && !miss; ++a) {
             float hh = std::fabs(ph[a]);
             if (std::fabs(pd[a]) < 1e-9f) {
@@ -66,12 +68,12 @@ bool Raycast(Engine& engine, const Ray& ray, float maxDistance, uint32_t layerMa
             }
             float t1 = (-hh - po[a]) / pd[a], t2 = (hh - po[a]) / pd[a];
             if (t1 > t2) std::swap(t1, t2);
-            tmin = std::max(tmin, t1);
-            tmax = std::min(tmax, t2);
-            if (tmin > tmax) miss = true;
+            tEnter = std::max(tEnter, t1);
+            tExit = std::min(tExit, t2);
+            if (tEnter > tExit) miss = true;
         }
-        if (!miss && tmin <= best) {
-            best = tmin;
+        if (!miss && tEnter >= 0 && tEnter <= best) {
+            best = tEnter;
             bestCollider = b;
         }
     }

@@ -28,7 +28,7 @@ enum class Shape { None, Cube, Cylinder, Sphere, Cone, Plane, Figure, Boat, Tree
 
 /// Draws its object as a shape with a material.
 class MeshRenderer : public CopyableComponent<MeshRenderer> {
-public:
+  public:
     Shape shape = Shape::Cube;
     /// Shape size in local units before the object's scale.
     Vec3 size{1, 1, 1};
@@ -41,13 +41,13 @@ public:
     bool hasOwnMaterial() const { return own_.has_value(); }
     bool visible = true;
 
-private:
+  private:
     std::optional<Material> own_;
 };
 
 /// Switches between named animation states.
 class Animator : public CopyableComponent<Animator> {
-public:
+  public:
     /// Plays the named state from its start.
     void Play(std::string state) {
         this->state = std::move(state);
@@ -59,7 +59,7 @@ public:
 
 /// A burst or stream of particles.
 class ParticleSystem : public CopyableComponent<ParticleSystem> {
-public:
+  public:
     void Play() {
         playing = true;
         ++plays;
@@ -77,7 +77,7 @@ public:
 
 /// Drives the reveal of a list of materials by a plane object's position and normal, every frame.
 class MaskPlane : public Component {
-public:
+  public:
     MaskPlane() { stepsEveryFrame = true; }
     /// The plane; this component's own object when null.
     SceneObject* plane = nullptr;
@@ -85,13 +85,13 @@ public:
     std::vector<Material*> materials;
     void SetMaterials(std::vector<Material*> m) { materials = std::move(m); }
 
-protected:
+  protected:
     void OnUpdate(float dt) override;
 };
 
 /// A perspective camera; the one tagged "MainCamera" is the main camera.
 class Camera : public Component {
-public:
+  public:
     float fieldOfView = 60.0f;  // vertical, degrees
     float nearClip = 0.3f, farClip = 1000.0f;
     /// The active camera tagged "MainCamera", or null.
@@ -100,7 +100,7 @@ public:
 
 /// A box for ray casts, centred on its object (in local units).
 class BoxCollider : public CopyableComponent<BoxCollider> {
-public:
+  public:
     Vec3 center{};
     Vec3 size{1, 1, 1};
 };

@@ -13,7 +13,7 @@ class Engine;
 
 /// One loaded scene and the objects it owns.
 class Scene {
-public:
+  public:
     Scene(Engine& engine, std::string name) : engine_(&engine), name_(std::move(name)) {}
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;
@@ -30,7 +30,7 @@ public:
     /// Objects of an activated scene receive their lifecycle; a scene being built does not yet.
     bool activated() const { return activated_; }
 
-private:
+  private:
     friend class Engine;
     friend class SceneObject;
     Engine* engine_;

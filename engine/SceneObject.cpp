@@ -18,6 +18,18 @@ bool SceneObject::activeInHierarchy() const {
     return true;
 }
 
+bool SceneObject::pendingDestroy() const {
+    for (const SceneObject* o = this; o; o = o->parent_)
+        if (o->pendingDestroy_) return true;
+    return false;
+}
+
+bool SceneObject::liveInHierarchy() const {
+    for (const SceneObject* o = this; o; o = o->parent_)
+        if (!o->activeSelf_ || o->pendingDestroy_) return false;
+    return true;
+}
+
 void SceneObject::SetActive(bool active) {
     if (active == activeSelf_) return;
     bool was = activeInHierarchy();
@@ -37,13 +49,21 @@ Vec3 SceneObject::InverseTransformPoint(Vec3 world) const {
     return {div(r.x, localScale_.x), div(r.y, localScale_.y), div(r.z, localScale_.z)};
 }
 
-Vec3 SceneObject::position() const { return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_; }
+Vec3 SceneObject::position() const {
+    return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
+}
 
-void SceneObject::SetPosition(Vec3 p) { localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p; }
+void SceneObject::SetPosition(Vec3 p) {
+    localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
+}
 
-Quat SceneObject::rotation() const { return parent_ ? parent_->rotation() * localRotation_ : localRotation_; }
+Quat SceneObject::rotation() const {
+    return parent_ ? parent_->rotation() * localRotation_ : localRotation_;
+}
 
-void SceneObject::SetRotation(Quat q) { localRotation_ = parent_ ? parent_->rotation().Inverse() * q : q; }
+void SceneObject::SetRotation(Quat q) {
+    localRotation_ = parent_ ? parent_->rotation().Inverse() * q : q;
+}
 
 Vec3 SceneObject::lossyScale() const {
     return parent_ ? Vec3::Scale(parent_->lossyScale(), localScale_) : localScale_;
@@ -63,6 +83,8 @@ void SceneObject::SetSceneRecursive(Scene* s) {
 void SceneObject::SetParent(SceneObject* newParent, bool keepWorldPose) {
     if (newParent == parent_) return;
     if (newParent && IsAncestorOf(*newParent)) return;  // would make a cycle
+    // A tree being torn down keeps its shape until it is freed; nothing moves in or out.
+    if (dying_ || (newParent && newParent->dying_)) return;
     Vec3 wp = position();
     Quat wr = rotation();
     Vec3 ws = lossyScale();

@@ -17,7 +17,7 @@ class Scene;
 
 /// A thing in a scene. Owned by its parent, or by its scene when it is a root.
 class SceneObject {
-public:
+  public:
     SceneObject(const SceneObject&) = delete;
     SceneObject& operator=(const SceneObject&) = delete;
     ~SceneObject();
@@ -35,8 +35,8 @@ public:
     bool activeInHierarchy() const;
     /// Shows or hides the object; components below it get OnEnable/OnDisable.
     void SetActive(bool active);
-    /// Queued for destruction at the end of this frame.
-    bool pendingDestroy() const { return pendingDestroy_; }
+    /// Queued for destruction at the end of this frame, itself or through a parent.
+    bool pendingDestroy() const;
 
     /// Physics layer (0..31) for ray-cast masks.
     int layer = 0;
@@ -72,7 +72,8 @@ public:
     SceneObject* parent() const { return parent_; }
     size_t childCount() const { return children_.size(); }
     SceneObject& child(size_t i) const { return *children_[i]; }
-    /// Moves the object under `newParent` (null: to the scene's roots), keeping its world pose or its local one.
+    /// Moves the object under `newParent` (null: to the scene's roots), keeping its world pose or its local
+    /// one.
     void SetParent(SceneObject* newParent, bool keepWorldPose = true);
     /// A direct child by name, or null.
     SceneObject* FindChild(std::string_view name) const;
@@ -117,12 +118,15 @@ public:
     size_t componentCount() const { return components_.size(); }
     Component& component(size_t i) const { return *components_[i]; }
 
-private:
+  private:
     friend class Engine;
     friend class Scene;
+    friend class Component;
     SceneObject(Engine& engine, Scene* scene, std::string name);
     void Attach(std::unique_ptr<Component> c);
     void SetSceneRecursive(Scene* s);
+    // Active in the hierarchy and nothing up the hierarchy queued for destruction.
+    bool liveInHierarchy() const;
 
     Engine* engine_;
     Scene* scene_;
@@ -130,6 +134,10 @@ private:
     LifeToken life_ = std::make_shared<const char>('\0');
     bool activeSelf_ = true;
     bool pendingDestroy_ = false;
+    // Its components' OnDisable/OnDestroy are running; the tree below it is frozen.
+    bool dying_ = false;
+    // Asked to survive scene loads while its scene was still being built.
+    bool keepOnLoad_ = false;
     Vec3 localPosition_{};
     Quat localRotation_{};
     Vec3 localScale_{1, 1, 1};

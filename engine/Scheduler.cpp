@@ -9,11 +9,23 @@ namespace {
 // Frame times are 32-bit floats summed into a double; a call due at exactly a frame boundary
 // must not slip a frame because of the last bit.
 constexpr double kTimeSlack = 1e-6;
+// The scheduler whose routine is running; its awaitables read the time and frame from it.
 Scheduler* g_resuming = nullptr;
+
+void Resume(Scheduler* scheduler, std::coroutine_handle<Routine::promise_type> h) {
+    Scheduler* prev = g_resuming;
+    g_resuming = scheduler;
+    h.resume();
+    g_resuming = prev;
+}
 }  // namespace
 
 void WaitSeconds::await_suspend(std::coroutine_handle<Routine::promise_type> h) noexcept {
     h.promise().resumeAt = g_resuming->now() + seconds;
+}
+
+void NextFrame::await_suspend(std::coroutine_handle<Routine::promise_type> h) noexcept {
+    h.promise().resumeFrame = g_resuming->frame() + 1;
 }
 
 Scheduler::~Scheduler() {
@@ -25,7 +37,8 @@ TaskId Scheduler::Invoke(Component* owner, float delay, std::function<void()> fn
 }
 
 TaskId Scheduler::InvokeRepeating(Component* owner, float delay, float interval, std::function<void()> fn) {
-    Task t{next_++, Ref<Component>(owner), owner != nullptr, owner, now_ + delay, interval, std::move(fn), {}};
+    Task t{next_++, Ref<Component>(owner), owner != nullptr, owner, now_ + delay, interval, std::move(fn),
+           {}};
     tasks_.push_back(std::move(t));
     return tasks_.back().id;
 }
@@ -34,10 +47,7 @@ TaskId Scheduler::Start(Component* owner, Routine routine) {
     auto h = routine.h_;
     routine.h_ = {};
     TaskId id = next_++;
-    Scheduler* prev = g_resuming;
-    g_resuming = this;
-    h.resume();
-    g_resuming = prev;
+    Resume(this, h);
     if (h.done()) {
         h.destroy();
         return id;
@@ -58,8 +68,11 @@ void Scheduler::Destroy(Task& t) {
 void Scheduler::Cancel(TaskId id) {
     for (auto& t : tasks_)
         if (t.id == id && !t.cancelled) {
-            if (ticking_) t.cancelled = true;
-            else Destroy(t);
+            // A running call or routine is only marked; the pass frees it once it has returned.
+            if (ticking_)
+                t.cancelled = true;
+            else
+                Destroy(t);
         }
     if (!ticking_) std::erase_if(tasks_, [](const Task& t) { return t.cancelled; });
 }
@@ -69,44 +82,54 @@ void Scheduler::CancelOwned(const Component* owner) {
     for (auto& t : tasks_)
         if (t.hasOwner && t.ownerPtr == owner && !t.cancelled) {
             any = true;
-            if (ticking_) t.cancelled = true;
-            else Destroy(t);
+            if (ticking_)
+                t.cancelled = true;
+            else
+                Destroy(t);
         }
     if (any && !ticking_) std::erase_if(tasks_, [](const Task& t) { return t.cancelled; });
 }
 
 bool Scheduler::IsPending(TaskId id) const {
-    return std::any_of(tasks_.begin(), tasks_.end(), [&](const Task& t) { return t.id == id && !t.cancelled; });
+    return std::any_of(tasks_.begin(), tasks_.end(),
+                       [&](const Task& t) { return t.id == id && !t.cancelled; });
+}
+
+size_t Scheduler::Count() const {
+    return static_cast<size_t>(
+        std::count_if(tasks_.begin(), tasks_.end(), [](const Task& t) { return !t.cancelled; }));
 }
 
 bool Scheduler::Ready(const Task& t) const {
     if (!t.routine) return now_ + kTimeSlack >= t.due;
     auto& p = t.routine.promise();
-    if (p.waitFrame) return true;
+    if (p.resumeFrame > 0) return frame() >= p.resumeFrame;
     if (p.until) return p.until();
     return now_ + kTimeSlack >= p.resumeAt;
 }
 
 void Scheduler::Tick() {
+    if (frame_ == &ownFrame_) ++ownFrame_;
     ticking_ = true;
     // Tasks added while ticking wait for the next frame.
     const size_t n = tasks_.size();
     for (size_t i = 0; i < n; ++i) {
         if (tasks_[i].cancelled) continue;
-        if (tasks_[i].hasOwner && !tasks_[i].owner) {
-            tasks_[i].cancelled = true;
-            continue;
+        // Before Ready: a wait condition may look at its owner.
+        if (tasks_[i].hasOwner) {
+            const Component* owner = tasks_[i].owner.get();
+            if (!owner || !owner->isActiveAndEnabled()) {
+                tasks_[i].cancelled = true;
+                continue;
+            }
         }
         if (!Ready(tasks_[i])) continue;
         if (tasks_[i].routine) {
             auto h = tasks_[i].routine;
             auto& p = h.promise();
-            p.waitFrame = false;
+            p.resumeFrame = 0;
             p.until = nullptr;
-            Scheduler* prev = g_resuming;
-            g_resuming = this;
-            h.resume();
-            g_resuming = prev;
+            Resume(this, h);
             if (h.done()) tasks_[i].cancelled = true;
         } else if (tasks_[i].interval < 0) {
             auto fn = std::move(tasks_[i].fn);

@@ -25,13 +25,15 @@ using TaskId = uint64_t;
 
 /// The return type of a timed routine. Move-only; hand it to Scheduler::Start.
 class Routine {
-public:
+  public:
     struct promise_type {
-        double resumeAt = 0;  // game time
-        bool waitFrame = false;
+        double resumeAt = 0;      // game time
+        int64_t resumeFrame = 0;  // > 0: waiting for this frame
         std::function<bool()> until;
         Scheduler* scheduler = nullptr;
-        Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
+        Routine get_return_object() {
+            return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
+        }
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
@@ -43,7 +45,7 @@ public:
         if (h_) h_.destroy();
     }
 
-private:
+  private:
     friend class Scheduler;
     explicit Routine(std::coroutine_handle<promise_type> h) : h_(h) {}
     std::coroutine_handle<promise_type> h_;
@@ -57,10 +59,10 @@ struct WaitSeconds {
     void await_resume() const noexcept {}
 };
 
-/// co_await NextFrame{}: resumes in the scheduler pass of the next frame.
+/// co_await NextFrame{}: resumes in the scheduler pass of the frame after the one it was awaited in.
 struct NextFrame {
     bool await_ready() const noexcept { return false; }
-    void await_suspend(std::coroutine_handle<Routine::promise_type> h) noexcept { h.promise().waitFrame = true; }
+    void await_suspend(std::coroutine_handle<Routine::promise_type> h) noexcept;
     void await_resume() const noexcept {}
 };
 
@@ -68,19 +70,27 @@ struct NextFrame {
 struct WaitUntil {
     std::function<bool()> pred;
     bool await_ready() const { return pred(); }
-    void await_suspend(std::coroutine_handle<Routine::promise_type> h) { h.promise().until = std::move(pred); }
+    void await_suspend(std::coroutine_handle<Routine::promise_type> h) {
+        h.promise().until = std::move(pred);
+    }
     void await_resume() const noexcept {}
 };
 
 /// Runs delayed calls, repeating calls and routines against game time.
 class Scheduler {
-public:
-    explicit Scheduler(const double& gameTime) : now_(gameTime) {}
+  public:
+    /// A scheduler on its own: each Tick is a frame.
+    explicit Scheduler(const double& gameTime) : now_(gameTime), frame_(&ownFrame_) {}
+    /// A scheduler in the engine's frame: a one-frame wait awaited during frame N resumes in frame N + 1,
+    /// wherever in frame N it was awaited.
+    Scheduler(const double& gameTime, const int64_t& frameCount) : now_(gameTime), frame_(&frameCount) {}
     ~Scheduler();
     Scheduler(const Scheduler&) = delete;
     Scheduler& operator=(const Scheduler&) = delete;
 
-    /// Calls `fn` once after `delay` seconds. `owner` may be null (then nothing cancels it but Cancel).
+    /// Calls `fn` once, in the first scheduler pass at least `delay` seconds of game time from now.
+    /// `owner` may be null (then nothing cancels it but Cancel); an owner that is switched off, hidden or
+    /// destroyed takes the call with it.
     TaskId Invoke(Component* owner, float delay, std::function<void()> fn);
     /// Calls `fn` after `delay` seconds and then every `interval` seconds.
     TaskId InvokeRepeating(Component* owner, float delay, float interval, std::function<void()> fn);
@@ -93,13 +103,15 @@ public:
     /// True while the call or routine is still pending.
     bool IsPending(TaskId id) const;
     /// Pending calls and routines.
-    size_t Count() const { return tasks_.size(); }
+    size_t Count() const;
     /// Runs whatever is due at the current game time. Called once per frame by the engine.
     void Tick();
     /// The game time routines measure waits against.
     double now() const { return now_; }
+    /// The frame one-frame waits count from.
+    int64_t frame() const { return *frame_; }
 
-private:
+  private:
     struct Task {
         TaskId id;
         Ref<Component> owner;
@@ -115,6 +127,8 @@ private:
     void Destroy(Task& t);
 
     const double& now_;
+    const int64_t* frame_;
+    int64_t ownFrame_ = 0;
     TaskId next_ = 1;
     std::vector<Task> tasks_;
     bool ticking_ = false;

@@ -38,13 +38,29 @@ float Evaluate(Ease ease, float t) {
     return t;
 }
 
+namespace {
+// The end of a tween writes its target exactly; from + (to - from) * 1 need not be `to` in floats.
+float Mix(float from, float to, float e) {
+    return e == 1.0f ? to : from + (to - from) * e;
+}
+double Mix(double from, double to, float e) {
+    return e == 1.0f ? to : from + (to - from) * static_cast<double>(e);
+}
+Vec3 Mix(Vec3 from, Vec3 to, float e) {
+    return e == 1.0f ? to : Vec3::Lerp(from, to, e);
+}
+Quat Mix(Quat from, Quat to, float e) {
+    return e == 1.0f ? to : Quat::Slerp(from, to, e);
+}
+}  // namespace
+
 Tween& Tweens::Add(SceneObject* target, float duration) {
     auto t = std::make_unique<Tween>();
     t->id_ = next_++;
     t->duration_ = duration;
+    t->bornFrame_ = *frame_;
     if (target) {
         t->target_ = Ref<SceneObject>(target);
-        t->targetPtr_ = target;
         t->hasTarget_ = true;
     }
     tweens_.push_back(std::move(t));
@@ -52,19 +68,23 @@ Tween& Tweens::Add(SceneObject* target, float duration) {
 }
 
 // The start value of a transform tween is read when the tween starts, after its delay.
-#define BRANNOCK_VEC3_TWEEN(getter, setter)                                                  \
-    Tween& t = Add(&target, duration);                                                       \
-    auto from = std::make_shared<Vec3>();                                                    \
-    SceneObject* obj = &target;                                                              \
-    t.begin_ = [obj, from] { *from = obj->getter(); };                                       \
-    t.apply_ = [obj, from, to](float e) { obj->setter(Vec3::Lerp(*from, to, e)); };          \
+#define BRANNOCK_VEC3_TWEEN(getter, setter)                                  \
+    Tween& t = Add(&target, duration);                                       \
+    auto from = std::make_shared<Vec3>();                                    \
+    SceneObject* obj = &target;                                              \
+    t.begin_ = [obj, from] { *from = obj->getter(); };                       \
+    t.apply_ = [obj, from, to](float e) { obj->setter(Mix(*from, to, e)); }; \
     return t
 
-Tween& Tweens::Move(SceneObject& target, Vec3 to, float duration) { BRANNOCK_VEC3_TWEEN(position, SetPosition); }
+Tween& Tweens::Move(SceneObject& target, Vec3 to, float duration) {
+    BRANNOCK_VEC3_TWEEN(position, SetPosition);
+}
 Tween& Tweens::MoveLocal(SceneObject& target, Vec3 to, float duration) {
     BRANNOCK_VEC3_TWEEN(localPosition, SetLocalPosition);
 }
-Tween& Tweens::Scale(SceneObject& target, Vec3 to, float duration) { BRANNOCK_VEC3_TWEEN(localScale, SetLocalScale); }
+Tween& Tweens::Scale(SceneObject& target, Vec3 to, float duration) {
+    BRANNOCK_VEC3_TWEEN(localScale, SetLocalScale);
+}
 #undef BRANNOCK_VEC3_TWEEN
 
 Tween& Tweens::MoveLocalY(SceneObject& target, float to, float duration) {
@@ -74,7 +94,7 @@ Tween& Tweens::MoveLocalY(SceneObject& target, float to, float duration) {
     t.begin_ = [obj, from] { *from = obj->localPosition().y; };
     t.apply_ = [obj, from, to](float e) {
         Vec3 p = obj->localPosition();
-        p.y = *from + (to - *from) * e;
+        p.y = Mix(*from, to, e);
         obj->SetLocalPosition(p);
     };
     return t;
@@ -91,7 +111,7 @@ Tween& Tweens::ScaleAxis(SceneObject& target, int axis, float to, float duration
     };
     t.apply_ = [obj, from, to, pick](float e) {
         Vec3 s = obj->localScale();
-        pick(s) = *from + (to - *from) * e;
+        pick(s) = Mix(*from, to, e);
         obj->SetLocalScale(s);
     };
     return t;
@@ -103,7 +123,7 @@ Tween& Tweens::Rotate(SceneObject& target, Vec3 eulerTo, float duration) {
     SceneObject* obj = &target;
     Quat to = Quat::Euler(eulerTo);
     t.begin_ = [obj, from] { *from = obj->rotation(); };
-    t.apply_ = [obj, from, to](float e) { obj->SetRotation(Quat::Slerp(*from, to, e)); };
+    t.apply_ = [obj, from, to](float e) { obj->SetRotation(Mix(*from, to, e)); };
     return t;
 }
 
@@ -118,35 +138,39 @@ Tween& Tweens::LookAtYaw(SceneObject& target, Vec3 point, float duration) {
         float yaw = (d.x == 0 && d.z == 0) ? from->Yaw() : std::atan2(d.x, d.z) * kRad2Deg;
         *to = Quat::Euler({0, yaw, 0});
     };
-    t.apply_ = [obj, from, to](float e) { obj->SetRotation(Quat::Slerp(*from, *to, e)); };
+    t.apply_ = [obj, from, to](float e) { obj->SetRotation(Mix(*from, *to, e)); };
     return t;
 }
 
 Tween& Tweens::Fill(Image& image, float to, float duration) {
     Tween& t = Add(&image.object(), duration);
+    t.part_ = Ref<Component>(&image);
+    t.hasPart_ = true;
     auto from = std::make_shared<float>();
     Image* img = &image;
     t.begin_ = [img, from] { *from = img->fillAmount; };
-    t.apply_ = [img, from, to](float e) { img->fillAmount = *from + (to - *from) * e; };
+    t.apply_ = [img, from, to](float e) { img->fillAmount = Mix(*from, to, e); };
     return t;
 }
 
-Tween& Tweens::Value(SceneObject* owner, float from, float to, float duration, std::function<void(float)> set) {
+Tween& Tweens::Value(SceneObject* owner, float from, float to, float duration,
+                     std::function<void(float)> set) {
     Tween& t = Add(owner, duration);
-    t.apply_ = [from, to, set = std::move(set)](float e) { set(from + (to - from) * e); };
+    t.apply_ = [from, to, set = std::move(set)](float e) { set(Mix(from, to, e)); };
     return t;
 }
 
-Tween& Tweens::Value(SceneObject* owner, double from, double to, float duration, std::function<void(double)> set) {
+Tween& Tweens::Value(SceneObject* owner, double from, double to, float duration,
+                     std::function<void(double)> set) {
     Tween& t = Add(owner, duration);
-    t.apply_ = [from, to, set = std::move(set)](float e) { set(from + (to - from) * static_cast<double>(e)); };
+    t.apply_ = [from, to, set = std::move(set)](float e) { set(Mix(from, to, e)); };
     return t;
 }
 
 Tween& Tweens::ValueInt(SceneObject* owner, int from, int to, float duration, std::function<void(int)> set) {
     Tween& t = Add(owner, duration);
     t.apply_ = [from, to, set = std::move(set)](float e) {
-        set(static_cast<int>(std::lround(from + static_cast<double>(to - from) * e)));
+        set(static_cast<int>(std::lround(Mix(static_cast<double>(from), static_cast<double>(to), e))));
     };
     return t;
 }
@@ -159,41 +183,67 @@ void Tweens::Finish(Tween& t) {
     }
     if (t.apply_) t.apply_(1.0f);
     t.done_ = true;
+    finished_ = true;
     if (t.onUpdate_) t.onUpdate_(1.0f);
     if (t.onComplete_) t.onComplete_();
 }
 
+void Tweens::Sweep() {
+    if (busy_ > 0 || !finished_) return;
+    std::erase_if(tweens_, [](const auto& t) { return t->done_; });
+    finished_ = false;
+}
+
 void Tweens::Cancel(const SceneObject& target, bool complete) {
-    for (size_t i = 0; i < tweens_.size(); ++i) {
+    ++busy_;
+    // Only the tweens running now: completing one may start another on the same target.
+    const size_t n = tweens_.size();
+    for (size_t i = 0; i < n; ++i) {
         Tween& t = *tweens_[i];
-        if (t.done_ || !t.hasTarget_ || t.targetPtr_ != &target) continue;
-        if (complete && t.target_) Finish(t);
+        if (t.done_ || !t.hasTarget_ || t.target_.get() != &target) continue;
         t.done_ = true;
+        finished_ = true;
+        if (complete && (!t.hasPart_ || t.part_)) {
+            t.done_ = false;
+            Finish(t);
+        }
     }
-    if (!ticking_) std::erase_if(tweens_, [](const auto& t) { return t->done_; });
+    --busy_;
+    Sweep();
 }
 
 void Tweens::Cancel(uint64_t id) {
     for (auto& t : tweens_)
-        if (t->id_ == id) t->done_ = true;
-    if (!ticking_) std::erase_if(tweens_, [](const auto& t) { return t->done_; });
+        if (t->id_ == id) {
+            t->done_ = true;
+            finished_ = true;
+        }
+    Sweep();
 }
 
 bool Tweens::IsTweening(const SceneObject& target) const {
-    return std::any_of(tweens_.begin(), tweens_.end(),
-                       [&](const auto& t) { return !t->done_ && t->hasTarget_ && t->targetPtr_ == &target; });
+    return std::any_of(tweens_.begin(), tweens_.end(), [&](const auto& t) {
+        return !t->done_ && t->hasTarget_ && t->target_.get() == &target;
+    });
 }
 
 void Tweens::Tick(float dt) {
-    ticking_ = true;
-    // Tweens created by callbacks in this pass start advancing next frame.
+    if (frame_ == &ownFrame_) ++ownFrame_;
+    const int64_t frame = *frame_;
+    ++busy_;
+    // Tweens made during this frame, callbacks of this pass included, start advancing next frame.
     const size_t n = tweens_.size();
     for (size_t i = 0; i < n; ++i) {
         Tween& t = *tweens_[i];
-        if (t.done_) continue;
-        if (t.hasTarget_ && !t.target_) {
-            t.done_ = true;
-            continue;
+        if (t.done_ || t.bornFrame_ >= frame) continue;
+        if (t.hasTarget_) {
+            SceneObject* target = t.target_.get();
+            if (!target || (t.hasPart_ && !t.part_)) {
+                t.done_ = true;
+                finished_ = true;
+                continue;
+            }
+            if (target->pendingDestroy()) continue;
         }
         t.elapsed_ += dt;
         if (t.elapsed_ + 1e-6 < t.delay_) continue;
@@ -204,20 +254,23 @@ void Tweens::Tick(float dt) {
             if (t.done_) continue;  // the start callback cancelled it
         }
         double run = t.elapsed_ - t.delay_;
-        float linear = t.duration_ <= 0 ? 1.0f : static_cast<float>(std::min(1.0, (run + 1e-6) / t.duration_));
+        float linear =
+            t.duration_ <= 0 ? 1.0f : static_cast<float>(std::min(1.0, (run + 1e-6) / t.duration_));
         if (linear >= 1.0f) {
             if (t.apply_) t.apply_(1.0f);
             t.done_ = true;
+            finished_ = true;
             if (t.onUpdate_) t.onUpdate_(1.0f);
             if (t.onComplete_) t.onComplete_();
             continue;
         }
         float e = Evaluate(t.ease_, linear);
         if (t.apply_) t.apply_(e);
+        if (t.done_) continue;  // the value's setter cancelled it
         if (t.onUpdate_) t.onUpdate_(e);
     }
-    ticking_ = false;
-    std::erase_if(tweens_, [](const auto& t) { return t->done_; });
+    --busy_;
+    Sweep();
 }
 
 }  // namespace engine

@@ -2,7 +2,12 @@
 //
 //   engine().tweens.MoveLocalY(tool, -0.55f, 1.875f).OnComplete([this] { FinishBlock(); });
 //
-// A tween whose target object is destroyed ends without touching it and without callbacks.
+// A tween whose target object is destroyed ends without touching it and without callbacks; from the
+// moment Destroy is called on the target (or a parent) the tween no longer advances.
+//
+// Time: a tween made during frame N first advances in frame N + 1, as a delayed call made then first
+// becomes due in a later pass; so a tween and a delayed call of the same length made together end in
+// the same frame, wherever in the frame they were made.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -14,6 +19,7 @@
 
 namespace engine {
 
+class Component;
 class SceneObject;
 class Image;
 
@@ -25,7 +31,7 @@ float Evaluate(Ease ease, float t);
 
 /// One running tween. References stay valid until the tween ends.
 class Tween {
-public:
+  public:
     /// Waits `seconds` of game time before starting (the start value is taken then).
     Tween& SetDelay(float seconds) {
         delay_ = seconds;
@@ -55,20 +61,23 @@ public:
     float delay() const { return delay_; }
     Ease ease() const { return ease_; }
 
-private:
+  private:
     friend class Tweens;
     uint64_t id_ = 0;
     Ref<SceneObject> target_;
-    const SceneObject* targetPtr_ = nullptr;
     bool hasTarget_ = false;
+    // The component written to (an image's fill); it may go while its object stays.
+    Ref<Component> part_;
+    bool hasPart_ = false;
+    int64_t bornFrame_ = 0;
     float duration_ = 0;
     float delay_ = 0;
     double elapsed_ = 0;
     Ease ease_ = Ease::OutQuad;
     bool started_ = false;
     bool done_ = false;
-    std::function<void()> begin_;        // captures the start value
-    std::function<void(float)> apply_;   // writes the value for eased progress
+    std::function<void()> begin_;       // captures the start value
+    std::function<void(float)> apply_;  // writes the value for eased progress
     std::function<void()> onStart_;
     std::function<void(float)> onUpdate_;
     std::function<void()> onComplete_;
@@ -76,7 +85,14 @@ private:
 
 /// Runs every tween of the game.
 class Tweens {
-public:
+  public:
+    /// Tweens on their own: each Tick is a frame.
+    Tweens() : frame_(&ownFrame_) {}
+    /// Tweens in the engine's frame, which counts the frames.
+    explicit Tweens(const int64_t& frameCount) : frame_(&frameCount) {}
+    Tweens(const Tweens&) = delete;
+    Tweens& operator=(const Tweens&) = delete;
+
     /// World position.
     Tween& Move(SceneObject& target, Vec3 to, float duration);
     /// Local position.
@@ -101,6 +117,7 @@ public:
     Tween& ValueInt(SceneObject* owner, int from, int to, float duration, std::function<void(int)> set);
 
     /// Stops every tween of `target`; with `complete` their final values are applied and callbacks run.
+    /// Tweens those callbacks start run on.
     void Cancel(const SceneObject& target, bool complete = false);
     /// Stops one tween by id.
     void Cancel(uint64_t id);
@@ -111,12 +128,17 @@ public:
     /// Advances every tween by `dt` seconds. Called once per frame by the engine.
     void Tick(float dt);
 
-private:
+  private:
     Tween& Add(SceneObject* target, float duration);
     void Finish(Tween& t);
+    // Frees finished tweens unless a pass or a callback is still using the list.
+    void Sweep();
     std::vector<std::unique_ptr<Tween>> tweens_;
+    const int64_t* frame_;
+    int64_t ownFrame_ = 0;
     uint64_t next_ = 1;
-    bool ticking_ = false;
+    int busy_ = 0;
+    bool finished_ = false;  // some tween is done but not freed yet
 };
 
 }  // namespace engine

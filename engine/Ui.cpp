@@ -17,7 +17,12 @@ bool Button::Press() {
     if (!interactable || !Visible()) return false;
     // A handler may change the list (a panel rewiring its buttons); run the list as it was.
     auto handlers = onClick;
-    for (auto& h : handlers) h();
+    Ref<Component> self(this);
+    for (auto& h : handlers) {
+        h();
+        // A handler that loaded a scene took the button and whatever the rest would reach with it.
+        if (!self) break;
+    }
     return true;
 }
 
@@ -47,11 +52,13 @@ void Slider::SetValue(float v) {
 namespace ui {
 
 namespace {
-void Collect(SceneObject& o, std::vector<Widget*>& out) {
-    if (!o.activeSelf()) return;
+// Widgets of one canvas in hierarchy order; a canvas nested in it draws on its own.
+void Collect(SceneObject& o, std::vector<Widget*>& out, bool canvasRoot) {
+    if (!o.activeSelf() || o.pendingDestroy()) return;
+    if (!canvasRoot && o.GetComponent<Canvas>()) return;
     for (size_t i = 0; i < o.componentCount(); ++i)
         if (auto* w = dynamic_cast<Widget*>(&o.component(i)); w && w->enabled()) out.push_back(w);
-    for (size_t i = 0; i < o.childCount(); ++i) Collect(o.child(i), out);
+    for (size_t i = 0; i < o.childCount(); ++i) Collect(o.child(i), out, false);
 }
 }  // namespace
 
@@ -61,13 +68,16 @@ std::vector<Widget*> DrawList(Engine& engine) {
                      [](Canvas* a, Canvas* b) { return a->sortOrder < b->sortOrder; });
     std::vector<Widget*> out;
     for (Canvas* c : canvases)
-        if (c->isActiveAndEnabled()) Collect(c->object(), out);
+        if (c->isActiveAndEnabled()) Collect(c->object(), out, true);
     return out;
 }
 
 Widget* HitTest(Engine& engine, Vec2 point) {
-    auto list = DrawList(engine);
-    for (auto it = list.rbegin(); it != list.rend(); ++it)
+    return HitTest(DrawList(engine), point);
+}
+
+Widget* HitTest(const std::vector<Widget*>& drawList, Vec2 point) {
+    for (auto it = drawList.rbegin(); it != drawList.rend(); ++it)
         if ((*it)->raycastTarget && (*it)->ScreenRect().Contains(point)) return *it;
     return nullptr;
 }
@@ -75,15 +85,18 @@ Widget* HitTest(Engine& engine, Vec2 point) {
 bool TapAt(Engine& engine, Vec2 point) {
     Widget* w = HitTest(engine, point);
     if (!w) return false;
-    if (auto* b = dynamic_cast<Button*>(w)) b->Press();
-    else if (auto* t = dynamic_cast<Toggle*>(w)) t->Press();
+    if (auto* b = dynamic_cast<Button*>(w))
+        b->Press();
+    else if (auto* t = dynamic_cast<Toggle*>(w))
+        t->Press();
     return true;
 }
 
 Button* FindButton(Engine& engine, std::string_view name) {
-    SceneObject* o = engine.Find(name);
-    if (!o || !o->activeInHierarchy()) return nullptr;
-    return o->GetComponent<Button>();
+    // By the button, not the first object of that name: a label may share its button's name.
+    for (Button* b : engine.FindObjectsOfType<Button>())
+        if (b->object().name() == name && b->Visible()) return b;
+    return nullptr;
 }
 
 bool Press(Engine& engine, std::string_view name) {

@@ -25,13 +25,13 @@ struct Rect {
 
 /// Marks the root of a UI tree; higher `sortOrder` draws on top.
 class Canvas : public Component {
-public:
+  public:
     int sortOrder = 0;
 };
 
 /// Base of every widget: a sized rectangle centred on its object.
 class Widget : public Component {
-public:
+  public:
     /// Size in reference units before the hierarchy's scale.
     Vec2 size{100, 100};
     /// Whether the widget takes pointer input (and blocks the island below it).
@@ -46,7 +46,7 @@ enum class TextAlign { Left, Center, Right };
 
 /// A text label.
 class Text : public Widget {
-public:
+  public:
     Text() { raycastTarget = false; }
     std::string text;
     float fontSize = 48;
@@ -56,7 +56,7 @@ public:
 
 /// A picture, optionally filled partially (bars, radial timers).
 class Image : public Widget {
-public:
+  public:
     Image() { raycastTarget = false; }
     /// Sprite name; the window maps it to a colour or a picture.
     std::string sprite;
@@ -70,7 +70,7 @@ public:
 
 /// A pressable button.
 class Button : public Widget {
-public:
+  public:
     bool interactable = true;
     /// Runs the handlers when the button is visible and interactable; returns whether it did.
     bool Press();
@@ -82,7 +82,7 @@ public:
 
 /// An on/off switch.
 class Toggle : public Widget {
-public:
+  public:
     bool isOn = true;
     bool interactable = true;
     /// Sets the state; handlers run only when it changes and `notify` is set.
@@ -94,7 +94,7 @@ public:
 
 /// A horizontal slider.
 class Slider : public Widget {
-public:
+  public:
     float minValue = 0, maxValue = 1, value = 0;
     bool interactable = true;
     std::vector<std::function<void(float)>> onValueChanged;
@@ -103,7 +103,7 @@ public:
 
 /// A vertically scrolling area; 1 is the top, 0 the bottom.
 class ScrollView : public Widget {
-public:
+  public:
     float verticalNormalizedPosition = 1.0f;
     /// Height of the content in reference units.
     float contentHeight = 0;
@@ -117,6 +117,8 @@ namespace ui {
 std::vector<Widget*> DrawList(Engine& engine);
 /// The topmost visible widget that takes input at `point` (reference units), or null.
 Widget* HitTest(Engine& engine, Vec2 point);
+/// The same against a draw list already taken, for testing several points in one frame.
+Widget* HitTest(const std::vector<Widget*>& drawList, Vec2 point);
 /// Presses whatever a tap at `point` hits; returns whether a widget took it.
 bool TapAt(Engine& engine, Vec2 point);
 /// A visible button by object name, or null.

@@ -5,15 +5,15 @@
 #include <imgui_impl_sdl.h>
 
 #include <cmath>
+#include <cstdlib>
 
 namespace window {
 namespace {
 
 constexpr const char* kHeadless = "to run the game without a window, use `brannock sim`";
 
-// Outside the letterbox, and the sky behind the island.
+// Outside the letterbox.
 constexpr float kBars[3] = {0.05f, 0.06f, 0.08f};
-constexpr float kSky[3] = {0.56f, 0.77f, 0.9f};
 
 }  // namespace
 
@@ -41,6 +41,13 @@ bool GameWindow::Open(const std::string& title, int width, int height, bool vsyn
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
         return fail(std::string("cannot open a window (") + SDL_GetError() + "); is there a display? " + kHeadless);
     sdlStarted_ = true;
+    // With no display SDL falls back to drawing off screen, where no player would see the game; that only
+    // makes sense when asked for by name.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    if (driver && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0) && !(asked && *asked))
+        return fail("cannot open a window (no display: neither DISPLAY nor WAYLAND_DISPLAY leads to one); " +
+                    std::string(kHeadless));
 
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
@@ -111,24 +118,27 @@ void GameWindow::Render(engine::Engine& engine) {
     GLint h = static_cast<GLint>(std::lround(px.height));
     GLint y = dh - static_cast<GLint>(std::lround(px.y)) - h;
 
+    collector_.Collect(engine, engine::kReferenceWidth / engine::kReferenceHeight, frame_);
     gl_.Disable(GL_SCISSOR_TEST);
     gl_.Viewport(0, 0, dw, dh);
-    gl_.ClearColor(kBars[0], kBars[1], kBars[2], 1);
-    gl_.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    gl_.DepthMask(GL_TRUE);
+    if (x > 0 || y > 0) {
+        gl_.ClearColor(kBars[0], kBars[1], kBars[2], 1);
+        gl_.Clear(GL_COLOR_BUFFER_BIT);
+    }
     gl_.Enable(GL_SCISSOR_TEST);
     gl_.Scissor(x, y, w, h);
     gl_.Viewport(x, y, w, h);
-    gl_.ClearColor(kSky[0], kSky[1], kSky[2], 1);
-    gl_.Clear(GL_COLOR_BUFFER_BIT);
-    collector_.Collect(engine, engine::kReferenceWidth / engine::kReferenceHeight, frame_);
-    renderer_->Draw(frame_);
+    gl_.ClearColor(frame_.clearColor.r, frame_.clearColor.g, frame_.clearColor.b, 1);
+    gl_.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (!getenv("X_NO_SCENE")) renderer_->Draw(frame_);
     gl_.Disable(GL_SCISSOR_TEST);
     gl_.Viewport(0, 0, dw, dh);
 
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
     ImGui::NewFrame();
-    painter_.Paint(engine, inWindow, *ImGui::GetBackgroundDrawList());
+    if (!getenv("X_NO_UI")) painter_.Paint(engine, inWindow, *ImGui::GetBackgroundDrawList());
     ImGui::Render();
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
 }

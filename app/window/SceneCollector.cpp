@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 #include <string>
+#include <typeinfo>
 
 #include "engine/Render.h"
 
@@ -11,6 +12,9 @@ namespace window {
 namespace {
 
 constexpr engine::Color kSeaColor{0.15f, 0.46f, 0.66f, 1};
+constexpr engine::Color kSkyColor{0.56f, 0.77f, 0.9f, 1};
+constexpr engine::Color kSunColor{0.68f, 0.66f, 0.6f, 1};
+constexpr engine::Color kAmbient{0.42f, 0.44f, 0.48f, 1};
 
 // What a renderer without a material looks like.
 engine::Color DefaultColor(engine::Shape shape) {
@@ -41,6 +45,13 @@ float Random01(uint32_t seed) {
     return static_cast<float>(seed & 0xffffff) / static_cast<float>(0x1000000);
 }
 
+const engine::Animator* AnimatorOf(const engine::SceneObject& o) {
+    for (size_t c = 0; c < o.componentCount(); ++c)
+        if (typeid(o.component(c)) == typeid(engine::Animator) && o.component(c).enabled())
+            return static_cast<const engine::Animator*>(&o.component(c));
+    return nullptr;
+}
+
 void SetColor(Instance& i, engine::Color c) {
     i.color[0] = c.r;
     i.color[1] = c.g;
@@ -57,21 +68,25 @@ void ShowAll(Instance& i) {
 
 size_t SceneFrame::InstanceCount() const {
     size_t n = 0;
-    for (auto& v : opaque) n += v.size();
-    for (auto& v : transparent) n += v.size();
+    for (auto* lists : {&opaque, &cut, &transparent, &transparentCut})
+        for (auto& v : *lists) n += v.size();
     return n;
 }
 
 void SceneCollector::Collect(engine::Engine& engine, float aspect, SceneFrame& out) {
     ++frame_;
     now_ = engine.time.time;
-    for (auto& v : out.opaque) v.clear();
-    for (auto& v : out.transparent) v.clear();
+    for (auto* lists : {&out.opaque, &out.cut, &out.transparent, &out.transparentCut})
+        for (auto& v : *lists) v.clear();
+
+    mainCamera_ = nullptr;
+    for (engine::Scene* scene : engine.AllScenes())
+        for (size_t i = 0; i < scene->rootCount(); ++i) Visit(scene->root(i), Mat4::Identity(), out);
 
     engine::Vec3 camPos{0, 22, -22};
     engine::Quat camRot = engine::Quat::Euler({45, 0, 0});
     float fov = 60, nearClip = 0.3f, farClip = 1000;
-    if (engine::Camera* cam = engine::Camera::Main(engine)) {
+    if (const engine::Camera* cam = mainCamera_) {
         camPos = cam->object().position();
         camRot = cam->object().rotation();
         fov = cam->fieldOfView;
@@ -81,21 +96,40 @@ void SceneCollector::Collect(engine::Engine& engine, float aspect, SceneFrame& o
     out.cameraPosition = camPos;
     out.view = Mat4::View(camPos, camRot);
     out.projection = Mat4::Perspective(fov, aspect, nearClip, farClip);
+    out.lightDirection = engine::Vec3{-0.35f, 0.85f, -0.4f}.Normalized();
+    out.lightColor = kSunColor;
+    out.ambient = kAmbient;
 
-    Instance sea;
-    sea.model = Mat4::FromTrs({camPos.x, -0.05f, camPos.z}, {}, {kSeaSize, 1, kSeaSize});
-    SetColor(sea, kSeaColor);
-    ShowAll(sea);
-    out.opaque[static_cast<size_t>(engine::Shape::Plane)].push_back(sea);
+    // Looking only at water (every corner ray heads down from above the sea), the lit sea is just the
+    // clear colour; filling the screen with a plane would cost a software rasteriser a full-screen pass.
+    float tanHalf = std::tan(fov * 0.5f * engine::kDeg2Rad);
+    bool onlyWater = camPos.y > 0;
+    for (float sx : {-1.0f, 1.0f})
+        for (float sy : {-1.0f, 1.0f})
+            if ((camRot * engine::Vec3{sx * tanHalf * aspect, sy * tanHalf, 1}).y >= -1e-3f) onlyWater = false;
+    float sun = std::max(out.lightDirection.y, 0.0f);
+    engine::Color litSea{kSeaColor.r * (kAmbient.r + kSunColor.r * sun), kSeaColor.g * (kAmbient.g + kSunColor.g * sun),
+                         kSeaColor.b * (kAmbient.b + kSunColor.b * sun), 1};
+    out.clearColor = onlyWater ? litSea : kSkyColor;
+    if (!onlyWater) {
+        Instance sea;
+        sea.model = Mat4::FromTrs({camPos.x, -0.05f, camPos.z}, {}, {kSeaSize, 1, kSeaSize});
+        SetColor(sea, kSeaColor);
+        ShowAll(sea);
+        out.opaque[static_cast<size_t>(engine::Shape::Plane)].push_back(sea);
+    }
 
-    for (engine::Scene* scene : engine.AllScenes())
-        for (size_t i = 0; i < scene->rootCount(); ++i) Visit(scene->root(i), Mat4::Identity(), out);
-
-    for (auto& list : out.transparent)
-        std::sort(list.begin(), list.end(), [&](const Instance& a, const Instance& b) {
-            return engine::Vec3::Distance(a.model.Translation(), camPos) >
-                   engine::Vec3::Distance(b.model.Translation(), camPos);
-        });
+    // Near to far lets the depth test skip hidden surfaces; see-through ones blend far to near.
+    auto distance2 = [camPos](const Instance& i) {
+        engine::Vec3 d = i.model.Translation() - camPos;
+        return engine::Vec3::Dot(d, d);
+    };
+    auto nearFirst = [&](const Instance& a, const Instance& b) { return distance2(a) < distance2(b); };
+    for (auto* lists : {&out.opaque, &out.cut})
+        for (auto& list : *lists) std::sort(list.begin(), list.end(), nearFirst);
+    for (auto* lists : {&out.transparent, &out.transparentCut})
+        for (auto& list : *lists)
+            std::sort(list.begin(), list.end(), [&](const Instance& a, const Instance& b) { return nearFirst(b, a); });
     for (auto it = bursts_.begin(); it != bursts_.end();)
         it = it->second.seenFrame == frame_ ? std::next(it) : bursts_.erase(it);
 }
@@ -103,10 +137,17 @@ void SceneCollector::Collect(engine::Engine& engine, float aspect, SceneFrame& o
 void SceneCollector::Visit(const engine::SceneObject& object, const Mat4& parent, SceneFrame& out) {
     if (!object.activeSelf()) return;
     Mat4 world = parent * Mat4::FromTrs(object.localPosition(), object.localRotation(), object.localScale());
+    // Exact type tests: this runs for every component of the island every frame, and these engine
+    // components are final in practice (their copies are made by type).
     for (size_t c = 0; c < object.componentCount(); ++c) {
         engine::Component& comp = object.component(c);
         if (!comp.enabled()) continue;
-        if (auto* r = dynamic_cast<engine::MeshRenderer*>(&comp)) {
+        const std::type_info& type = typeid(comp);
+        if (type == typeid(engine::Camera)) {
+            // The first active camera tagged "MainCamera", in the order Camera::Main finds it.
+            if (!mainCamera_ && object.tag == "MainCamera") mainCamera_ = static_cast<engine::Camera*>(&comp);
+        } else if (type == typeid(engine::MeshRenderer)) {
+            auto* r = static_cast<engine::MeshRenderer*>(&comp);
             if (!r->visible || r->shape == engine::Shape::None) continue;
             size_t shape = static_cast<size_t>(r->shape);
             if (shape >= kShapeCount) shape = static_cast<size_t>(engine::Shape::Cube);
@@ -114,15 +155,16 @@ void SceneCollector::Visit(const engine::SceneObject& object, const Mat4& parent
             Instance inst;
             Mat4 placed = world;
             // A walking worker bobs a little; purely a look, the animator's state decides nothing here.
-            if (auto* anim = object.GetComponent<engine::Animator>();
-                anim && anim->enabled() && (Contains(anim->state, "walk") || Contains(anim->state, "run"))) {
+            if (const engine::Animator* anim = AnimatorOf(object);
+                anim && (Contains(anim->state, "walk") || Contains(anim->state, "run"))) {
                 float bob = 0.04f * std::fabs(std::sin(static_cast<float>(now_) * 9.0f));
                 placed = Mat4::FromTrs({0, bob, 0}, {}, {1, 1, 1}) * world;
             }
             inst.model = placed * Mat4::Scale(r->size);
             SetColor(inst, m ? m->color : DefaultColor(r->shape));
             ShowAll(inst);
-            if (m && m->dissolve) {
+            bool cut = m && m->dissolve;
+            if (cut) {
                 engine::Vec3 n = m->planeNormal.Normalized();
                 inst.plane[0] = n.x;
                 inst.plane[1] = n.y;
@@ -130,9 +172,10 @@ void SceneCollector::Visit(const engine::SceneObject& object, const Mat4& parent
                 inst.plane[3] = -engine::Vec3::Dot(n, m->planePosition);
             }
             bool seeThrough = m && (m->transparent || m->color.a < 0.999f);
-            (seeThrough ? out.transparent : out.opaque)[shape].push_back(inst);
-        } else if (auto* ps = dynamic_cast<engine::ParticleSystem*>(&comp)) {
-            AddParticles(*ps, world, out);
+            auto& lists = seeThrough ? (cut ? out.transparentCut : out.transparent) : (cut ? out.cut : out.opaque);
+            lists[shape].push_back(inst);
+        } else if (type == typeid(engine::ParticleSystem)) {
+            AddParticles(static_cast<engine::ParticleSystem&>(comp), world, out);
         }
     }
     for (size_t i = 0; i < object.childCount(); ++i) Visit(object.child(i), world, out);

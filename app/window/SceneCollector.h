@@ -26,10 +26,20 @@ struct SceneFrame {
     Mat4 view;
     Mat4 projection;
     engine::Vec3 cameraPosition;
-    /// Opaque instances by shape.
+    /// The sun: direction towards it, its colour, and the ambient light.
+    engine::Vec3 lightDirection;
+    engine::Color lightColor;
+    engine::Color ambient;
+    /// What the view is cleared to: the sky, or the lit sea when the view looks at water only.
+    engine::Color clearColor;
+    /// Opaque instances by shape, nearest first.
     std::array<std::vector<Instance>, kShapeCount> opaque;
+    /// Opaque instances cut by a reveal plane, by shape, nearest first.
+    std::array<std::vector<Instance>, kShapeCount> cut;
     /// See-through instances by shape, farthest first.
     std::array<std::vector<Instance>, kShapeCount> transparent;
+    /// See-through instances cut by a reveal plane, by shape, farthest first.
+    std::array<std::vector<Instance>, kShapeCount> transparentCut;
     size_t InstanceCount() const;
 };
 
@@ -57,6 +67,7 @@ private:
     void AddParticles(const engine::ParticleSystem& ps, const Mat4& world, SceneFrame& out);
 
     std::unordered_map<const engine::ParticleSystem*, Burst> bursts_;
+    const engine::Camera* mainCamera_ = nullptr;
     uint64_t frame_ = 0;
     double now_ = 0;
 };

@@ -60,17 +60,34 @@ SceneRenderer::~SceneRenderer() {
         if (m.indexBuffer) gl_.DeleteBuffers(1, &m.indexBuffer);
     }
     if (instanceBuffer_) gl_.DeleteBuffers(1, &instanceBuffer_);
-    if (program_) gl_.DeleteProgram(program_);
+    for (GLuint p : {plain_.id, reveal_.id})
+        if (p) gl_.DeleteProgram(p);
+}
+
+bool SceneRenderer::BuildScene(Program& p, ShaderStage vertex, ShaderStage fragment, GlslFlavour flavour,
+                               std::string* error) {
+    p.id = BuildProgram(gl_, ShaderSource(vertex, flavour), ShaderSource(fragment, flavour), error);
+    if (!p.id) return false;
+    p.viewProjection = gl_.GetUniformLocation(p.id, "uViewProjection");
+    p.lightDirection = gl_.GetUniformLocation(p.id, "uLightDirection");
+    p.lightColor = gl_.GetUniformLocation(p.id, "uLightColor");
+    p.ambient = gl_.GetUniformLocation(p.id, "uAmbient");
+    return true;
+}
+
+void SceneRenderer::Use(const Program& p, const SceneFrame& frame) {
+    gl_.UseProgram(p.id);
+    Mat4 vp = frame.projection * frame.view;
+    gl_.UniformMatrix4fv(p.viewProjection, 1, GL_FALSE, vp.m);
+    gl_.Uniform3f(p.lightDirection, frame.lightDirection.x, frame.lightDirection.y, frame.lightDirection.z);
+    gl_.Uniform3f(p.lightColor, frame.lightColor.r, frame.lightColor.g, frame.lightColor.b);
+    gl_.Uniform3f(p.ambient, frame.ambient.r, frame.ambient.g, frame.ambient.b);
 }
 
 bool SceneRenderer::Init(GlslFlavour flavour, std::string* error) {
-    program_ = BuildProgram(gl_, ShaderSource(ShaderStage::SceneVertex, flavour),
-                            ShaderSource(ShaderStage::SceneFragment, flavour), error);
-    if (!program_) return false;
-    viewProjection_ = gl_.GetUniformLocation(program_, "uViewProjection");
-    lightDirection_ = gl_.GetUniformLocation(program_, "uLightDirection");
-    lightColor_ = gl_.GetUniformLocation(program_, "uLightColor");
-    ambient_ = gl_.GetUniformLocation(program_, "uAmbient");
+    if (!BuildScene(plain_, ShaderStage::SceneVertex, ShaderStage::SceneFragment, flavour, error) ||
+        !BuildScene(reveal_, ShaderStage::SceneRevealVertex, ShaderStage::SceneRevealFragment, flavour, error))
+        return false;
 
     gl_.GenBuffers(1, &instanceBuffer_);
     for (size_t s = 0; s < kShapeCount; ++s) {
@@ -128,8 +145,8 @@ void SceneRenderer::DrawBatch(size_t shape, const std::vector<Instance>& list, s
 void SceneRenderer::Draw(const SceneFrame& frame) {
     drawCalls_ = 0;
     staging_.clear();
-    for (auto& l : frame.opaque) staging_.insert(staging_.end(), l.begin(), l.end());
-    for (auto& l : frame.transparent) staging_.insert(staging_.end(), l.begin(), l.end());
+    for (auto* lists : {&frame.opaque, &frame.cut, &frame.transparent, &frame.transparentCut})
+        for (auto& l : *lists) staging_.insert(staging_.end(), l.begin(), l.end());
 
     gl_.BindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
     size_t bytes = staging_.size() * sizeof(Instance);
@@ -140,14 +157,6 @@ void SceneRenderer::Draw(const SceneFrame& frame) {
     }
     if (bytes) gl_.BufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), staging_.data());
 
-    gl_.UseProgram(program_);
-    Mat4 vp = frame.projection * frame.view;
-    gl_.UniformMatrix4fv(viewProjection_, 1, GL_FALSE, vp.m);
-    engine::Vec3 sun = engine::Vec3{-0.35f, 0.85f, -0.4f}.Normalized();
-    gl_.Uniform3f(lightDirection_, sun.x, sun.y, sun.z);
-    gl_.Uniform3f(lightColor_, 0.68f, 0.66f, 0.6f);
-    gl_.Uniform3f(ambient_, 0.42f, 0.44f, 0.48f);
-
     gl_.Enable(GL_DEPTH_TEST);
     gl_.DepthFunc(GL_LESS);
     gl_.DepthMask(GL_TRUE);
@@ -156,20 +165,23 @@ void SceneRenderer::Draw(const SceneFrame& frame) {
     // The scene is left-handed and the view flips z, so outward faces come out clockwise.
     gl_.FrontFace(GL_CW);
     gl_.Disable(GL_BLEND);
-    gl_.Clear(GL_DEPTH_BUFFER_BIT);
 
+    // Instances were staged in this order; only cut ones pay for the program that can discard.
     size_t first = 0;
-    for (size_t s = 0; s < kShapeCount; ++s) {
-        DrawBatch(s, frame.opaque[s], first);
-        first += frame.opaque[s].size();
-    }
+    auto pass = [&](const Program& p, const std::array<std::vector<Instance>, kShapeCount>& lists) {
+        Use(p, frame);
+        for (size_t s = 0; s < kShapeCount; ++s) {
+            DrawBatch(s, lists[s], first);
+            first += lists[s].size();
+        }
+    };
+    pass(plain_, frame.opaque);
+    pass(reveal_, frame.cut);
     gl_.Enable(GL_BLEND);
     gl_.BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     gl_.DepthMask(GL_FALSE);
-    for (size_t s = 0; s < kShapeCount; ++s) {
-        DrawBatch(s, frame.transparent[s], first);
-        first += frame.transparent[s].size();
-    }
+    pass(plain_, frame.transparent);
+    pass(reveal_, frame.transparentCut);
     gl_.DepthMask(GL_TRUE);
     gl_.Disable(GL_BLEND);
     gl_.Disable(GL_CULL_FACE);

@@ -19,7 +19,7 @@ public:
 
     /// Compiles the program and uploads the unit meshes; false with the reason in `error`.
     bool Init(GlslFlavour flavour, std::string* error);
-    /// Draws the frame into the current viewport (depth is cleared, colour is not).
+    /// Draws the frame into the current viewport over a cleared depth buffer.
     void Draw(const SceneFrame& frame);
     /// Draw calls issued by the last Draw.
     int drawCalls() const { return drawCalls_; }
@@ -29,11 +29,16 @@ private:
         GLuint vao = 0, vertexBuffer = 0, indexBuffer = 0;
         GLsizei indexCount = 0;
     };
+    struct Program {
+        GLuint id = 0;
+        GLint viewProjection = -1, lightDirection = -1, lightColor = -1, ambient = -1;
+    };
+    bool BuildScene(Program& p, ShaderStage vertex, ShaderStage fragment, GlslFlavour flavour, std::string* error);
+    void Use(const Program& p, const SceneFrame& frame);
     void DrawBatch(size_t shape, const std::vector<Instance>& list, size_t firstInstance);
 
     const GlFunctions& gl_;
-    GLuint program_ = 0;
-    GLint viewProjection_ = -1, lightDirection_ = -1, lightColor_ = -1, ambient_ = -1;
+    Program plain_, reveal_;
     std::array<ShapeMesh, kShapeCount> meshes_{};
     GLuint instanceBuffer_ = 0;
     size_t instanceCapacity_ = 0;

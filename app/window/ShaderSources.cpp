@@ -5,9 +5,11 @@ namespace {
 
 // Per vertex: position, normal and a colour whose alpha says how much of the instance colour it takes
 // (1 for surfaces painted in the material, 0 for fixed parts such as a worker's face).
-// Per instance: the model matrix, the material colour and the reveal plane (normal, -dot(normal, point));
-// a plane of (0, 0, 0, 1) keeps every fragment.
-constexpr const char* kSceneVertex = R"(
+// Per instance: the model matrix, the material colour and, for cut surfaces, the reveal plane
+// (normal, -dot(normal, point)).
+// Shapes are low-poly with flat faces, so lighting per vertex looks the same as per pixel and leaves the
+// fragment stage (the cost on software rasterisers) almost nothing to do.
+constexpr const char* kPlaceVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aVertexColor;
@@ -16,47 +18,68 @@ layout(location = 4) in vec4 iModel1;
 layout(location = 5) in vec4 iModel2;
 layout(location = 6) in vec4 iModel3;
 layout(location = 7) in vec4 iColor;
-layout(location = 8) in vec4 iPlane;
 
 uniform mat4 uViewProjection;
-
-out vec3 vNormal;
-out vec3 vWorld;
-out vec4 vColor;
-out vec4 vPlane;
-
-void main() {
-    mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
-    vec4 world = model * vec4(aPosition, 1.0);
-    // Rotation times scale: dividing by the squared axis lengths gives the inverse-transpose normal.
-    mat3 m = mat3(model);
-    vec3 axis2 = vec3(dot(m[0], m[0]), dot(m[1], m[1]), dot(m[2], m[2]));
-    vNormal = m * (aNormal / max(axis2, vec3(1e-8)));
-    vWorld = world.xyz;
-    vColor = vec4(mix(aVertexColor.rgb, iColor.rgb, aVertexColor.a), iColor.a);
-    vPlane = iPlane;
-    gl_Position = uViewProjection * world;
-}
-)";
-
-constexpr const char* kSceneFragment = R"(
-in vec3 vNormal;
-in vec3 vWorld;
-in vec4 vColor;
-in vec4 vPlane;
-
 uniform vec3 uLightDirection;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
 
+out vec4 vColor;
+
+// Lights the vertex into vColor and returns its world position.
+vec4 Place() {
+    mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
+    // Rotation times scale: dividing by the squared axis lengths gives the inverse-transpose normal.
+    mat3 m = mat3(model);
+    vec3 axis2 = vec3(dot(m[0], m[0]), dot(m[1], m[1]), dot(m[2], m[2]));
+    vec3 n = normalize(m * (aNormal / max(axis2, vec3(1e-8))));
+    float diffuse = max(dot(n, uLightDirection), 0.0);
+    vec3 base = mix(aVertexColor.rgb, iColor.rgb, aVertexColor.a);
+    vColor = vec4(base * (uAmbient + uLightColor * diffuse), iColor.a);
+    return model * vec4(aPosition, 1.0);
+}
+)";
+
+constexpr const char* kPlainVertexMain = R"(
+void main() {
+    gl_Position = uViewProjection * Place();
+}
+)";
+
+constexpr const char* kRevealVertexMain = R"(
+layout(location = 8) in vec4 iPlane;
+
+out float vReveal;
+
+void main() {
+    vec4 world = Place();
+    // Distance to the reveal plane is affine in position, so it interpolates exactly.
+    vReveal = dot(iPlane.xyz, world.xyz) + iPlane.w;
+    gl_Position = uViewProjection * world;
+}
+)";
+
+constexpr const char* kPlainFragment = R"(
+in vec4 vColor;
+
 layout(location = 0) out vec4 fragColor;
 
 void main() {
-    // The reveal: only the positive side of the mask plane shows the material.
-    if (dot(vPlane.xyz, vWorld) + vPlane.w < 0.0) discard;
-    vec3 n = normalize(vNormal);
-    float diffuse = max(dot(n, uLightDirection), 0.0);
-    fragColor = vec4(vColor.rgb * (uAmbient + uLightColor * diffuse), vColor.a);
+    fragColor = vColor;
+}
+)";
+
+// Only the positive side of the mask plane shows the material. Kept apart from the plain program because
+// a fragment stage that may discard loses the early depth test.
+constexpr const char* kRevealFragment = R"(
+in vec4 vColor;
+in float vReveal;
+
+layout(location = 0) out vec4 fragColor;
+
+void main() {
+    if (vReveal < 0.0) discard;
+    fragColor = vColor;
 }
 )";
 
@@ -67,7 +90,17 @@ std::string GlslHeader(GlslFlavour flavour) {
 }
 
 std::string ShaderSource(ShaderStage stage, GlslFlavour flavour) {
-    return GlslHeader(flavour) + (stage == ShaderStage::SceneVertex ? kSceneVertex : kSceneFragment);
+    switch (stage) {
+        case ShaderStage::SceneVertex:
+            return GlslHeader(flavour) + kPlaceVertex + kPlainVertexMain;
+        case ShaderStage::SceneRevealVertex:
+            return GlslHeader(flavour) + kPlaceVertex + kRevealVertexMain;
+        case ShaderStage::SceneFragment:
+            return GlslHeader(flavour) + kPlainFragment;
+        case ShaderStage::SceneRevealFragment:
+            break;
+    }
+    return GlslHeader(flavour) + kRevealFragment;
 }
 
 }  // namespace window

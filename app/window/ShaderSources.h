@@ -8,7 +8,8 @@ namespace window {
 enum class GlslFlavour { Desktop330, Es300 };
 
 /// The programs' stages.
-enum class ShaderStage { SceneVertex, SceneFragment };
+/// The programs' stages: plain surfaces, and surfaces cut by a reveal plane.
+enum class ShaderStage { SceneVertex, SceneFragment, SceneRevealVertex, SceneRevealFragment };
 
 /// The "#version" header (plus the default precision on ES).
 std::string GlslHeader(GlslFlavour flavour);

@@ -71,12 +71,6 @@ int RunWindow(engine::Engine& engine, const WindowOptions& o) {
         // Scripted input joins the event queue so it takes the player's path.
         while (nextClick < clicks.size() && clicks[nextClick].first <= engine.time.time + 1e-9)
             PushClick(win.sdlWindow(), win.box(), clicks[nextClick++].second);
-        if (o.quitAt >= 0 && engine.time.time + 1e-9 >= o.quitAt && !quitPushed) {
-            SDL_Event q{};
-            q.type = SDL_QUIT;
-            SDL_PushEvent(&q);
-            quitPushed = true;
-        }
 
         SDL_Event e;
         double now = Seconds();
@@ -96,10 +90,12 @@ int RunWindow(engine::Engine& engine, const WindowOptions& o) {
         float dt = unpaced ? o.fixedDt : static_cast<float>(std::min(now - last, 0.1));
         last = now;
         PointerFrame input = pointer.NextFrame(now);
+        double updateStart = Seconds();
         engine.input.SetTouches(std::move(input.touches));
         engine.Frame(dt);
         // Presses on the way down, after the frame that saw the UI take the finger.
         for (engine::Vec2 p : input.presses) engine::ui::TapAt(engine, p);
+        if (o.stats) o.stats->updateMs.push_back(static_cast<float>((Seconds() - updateStart) * 1000.0));
         if (engine.app.quitRequested) return finish(0);
         if (o.openUrls)
             for (; urlsOpened < engine.app.openedUrls.size(); ++urlsOpened)
@@ -118,10 +114,19 @@ int RunWindow(engine::Engine& engine, const WindowOptions& o) {
             }
             return finish(0);
         }
+        double presentStart = Seconds();
         win.Present();
         if (o.stats) {
+            o.stats->presentMs.push_back(static_cast<float>((Seconds() - presentStart) * 1000.0));
             if (o.stats->frames == 0) o.stats->firstFrameSeconds = Seconds() - started;
             ++o.stats->frames;
+        }
+        // A scripted close comes after the frame it is due in was shown, as a player's would.
+        if (o.quitAt >= 0 && engine.time.time + 1e-9 >= o.quitAt && !quitPushed) {
+            SDL_Event q{};
+            q.type = SDL_QUIT;
+            SDL_PushEvent(&q);
+            quitPushed = true;
         }
 
         if (!unpaced) {

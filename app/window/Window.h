@@ -14,8 +14,12 @@ struct WindowStats {
     long frames = 0;
     /// Seconds from RunWindow's start to the first frame on screen.
     double firstFrameSeconds = 0;
+    /// Milliseconds each frame spent in the game's update (the engine frame and UI presses).
+    std::vector<float> updateMs;
     /// Milliseconds each frame spent drawing (scene and UI, until the GPU finished when measured).
     std::vector<float> renderMs;
+    /// Milliseconds each frame spent showing the picture (buffer swap).
+    std::vector<float> presentMs;
 };
 
 /// How to run the window.

@@ -17,11 +17,11 @@ using engine::Vec3;
 
 /// Wanders about with tweens, ticks on a timer, runs a routine, and now and then copies or removes itself.
 class Mover : public engine::CopyableComponent<Mover> {
-public:
+  public:
     Mover(std::vector<std::string>* log, uint32_t seed) : log_(log), seed_(seed) { stepsEveryFrame = true; }
     int steps = 0;
 
-protected:
+  protected:
     void OnStart() override {
         engine().scheduler.InvokeRepeating(this, 0.2f, 0.35f, [this] { Note("tick"); });
         engine().scheduler.Start(this, Wander(*this));
@@ -39,7 +39,7 @@ protected:
         if (steps == 120 && seed_ % 7 == 0) engine().Instantiate(object()).SetLocalScale({Next(), 1, 1});
     }
 
-private:
+  private:
     static engine::Routine Wander(Mover& self) {
         for (;;) {
             co_await engine::WaitSeconds{0.3f};
@@ -54,7 +54,8 @@ private:
         return static_cast<float>(seed_ >> 8) / 16777216.0f * 4.0f - 2.0f;
     }
     void Note(const char* what) {
-        log_->push_back(std::to_string(creationOrder()) + " " + what + " " + std::to_string(engine().time.frameCount));
+        log_->push_back(std::to_string(creationOrder()) + " " + what + " " +
+                        std::to_string(engine().time.frameCount));
     }
     std::vector<std::string>* log_;
     uint32_t seed_;

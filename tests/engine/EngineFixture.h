@@ -26,8 +26,9 @@ struct Journal {
 
 /// Records its lifecycle; each hook runs after its line is written.
 class Probe : public engine::CopyableComponent<Probe> {
-public:
-    Probe(Journal* journal, std::string name, bool steps = false) : journal_(journal), name_(std::move(name)) {
+  public:
+    Probe(Journal* journal, std::string name, bool steps = false)
+        : journal_(journal), name_(std::move(name)) {
         stepsEveryFrame = steps;
     }
     const std::string& name() const { return name_; }
@@ -35,7 +36,7 @@ public:
     std::function<void(Probe&)> onCreate, onEnable, onStart, onUpdate, onDisable, onDestroy;
     int updates = 0;
 
-protected:
+  protected:
     void OnCreate() override { Note("Create", onCreate); }
     void OnEnable() override { Note("Enable", onEnable); }
     void OnStart() override { Note("Start", onStart); }
@@ -49,7 +50,7 @@ protected:
     void OnFocus(bool focused) override { Note(focused ? "Focus(1)" : "Focus(0)", nullptr); }
     void OnQuit() override { Note("Quit", nullptr); }
 
-private:
+  private:
     void Note(const char* event, const std::function<void(Probe&)>& hook) {
         journal_->Add(name_ + ":" + event);
         if (hook) hook(*this);
@@ -60,7 +61,7 @@ private:
 
 /// A fresh engine per test. The journal outlives the engine, which reports its teardown into it.
 class EngineTest : public ::testing::Test {
-protected:
+  protected:
     Journal journal;
     engine::Engine eng{nullptr, std::make_unique<engine::FakeClock>()};
 

@@ -1,6 +1,7 @@
 // The component lifecycle as the engine delivers it: order, deferral, destruction and application messages.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 #include <string>
 
@@ -23,7 +24,8 @@ TEST_F(LifecycleTest, SceneComponentsRunInCreationOrderOnceTheBuilderIsDone) {
         a.AddComponent<Probe>(&journal, "C", true);
         EXPECT_TRUE(journal.lines.empty()) << "the builder only sets configuration";
     });
-    EXPECT_EQ(journal.Take(), (Lines{"A:Create", "A:Enable", "B:Create", "B:Enable", "C:Create", "C:Enable"}));
+    EXPECT_EQ(journal.Take(),
+              (Lines{"A:Create", "A:Enable", "B:Create", "B:Enable", "C:Create", "C:Enable"}));
 
     Frames(1);
     EXPECT_EQ(journal.Take(), (Lines{"A:Start", "B:Start", "C:Start", "B:Update", "C:Update"}));
@@ -33,13 +35,18 @@ TEST_F(LifecycleTest, SceneComponentsRunInCreationOrderOnceTheBuilderIsDone) {
     // Destruction waits for the frame's end; the doomed object is not stepped any more, and every
     // component is disabled before any is destroyed, children first.
     SceneObject& a = *eng.Find("a");
+    engine::Ref<SceneObject> handle = a.ref();
+    engine::Ref<SceneObject> child = &a.child(0);
     eng.Destroy(a);
     EXPECT_TRUE(journal.lines.empty());
-    EXPECT_EQ(eng.Find("a"), &a);
+    EXPECT_TRUE(child->pendingDestroy());
+    EXPECT_FALSE(handle.destroyed());
     Frames(1);
     EXPECT_EQ(journal.Take(),
               (Lines{"B:Disable", "A:Disable", "C:Disable", "B:Destroy", "A:Destroy", "C:Destroy"}));
-    EXPECT_EQ(eng.Find("a"), nullptr);
+    EXPECT_TRUE(handle.destroyed());
+    EXPECT_TRUE(child.destroyed());
+    EXPECT_EQ(handle.get(), nullptr);
     EXPECT_EQ(eng.steppedCount(), 0u);
 }
 
@@ -71,8 +78,10 @@ TEST_F(LifecycleTest, DestroyedDuringTheFrameIsSkippedAfterwards) {
         eng.tweens.MoveLocalY(victim.object(), 5, 2 * kFrame).OnComplete([&] { completed = true; });
         killer.onUpdate = [&](Probe& self) {
             if (self.updates != 2) return;
-            if (wholeObject) eng.Destroy(victim.object());
-            else eng.Destroy(victim);
+            if (wholeObject)
+                eng.Destroy(victim.object());
+            else
+                eng.Destroy(victim);
         };
         Frames(1);
         journal.Take();
@@ -155,7 +164,8 @@ TEST_F(LifecycleTest, ComponentSwitchedOffAndOnBeforeItsFirstFrameStartsOnce) {
     p.SetEnabled(false);
     p.SetEnabled(true);
     Frames(1);
-    EXPECT_EQ(journal.Take(), (Lines{"P:Create", "P:Enable", "P:Disable", "P:Enable", "P:Start", "P:Update"}));
+    EXPECT_EQ(journal.Take(),
+              (Lines{"P:Create", "P:Enable", "P:Disable", "P:Enable", "P:Start", "P:Update"}));
     p.SetEnabled(false);
     Frames(1);
     EXPECT_EQ(journal.Take(), Lines{"P:Disable"});
@@ -177,13 +187,26 @@ TEST_F(LifecycleTest, ApplicationMessagesReachEveryLiveComponentThenQuitTearsDow
 
     eng.SendPause(true);
     eng.SendFocus(false);
-    EXPECT_EQ(journal.Take(), (Lines{"A:Pause(1)", "B:Pause(1)", "D:Pause(1)", "A:Focus(0)", "B:Focus(0)",
-                                     "D:Focus(0)"}));
+    EXPECT_EQ(journal.Take(),
+              (Lines{"A:Pause(1)", "B:Pause(1)", "D:Pause(1)", "A:Focus(0)", "B:Focus(0)", "D:Focus(0)"}));
     eng.SendQuit();
     EXPECT_EQ(journal.Take(), (Lines{"A:Quit", "B:Quit", "D:Quit", "A:Disable", "A:Destroy", "B:Destroy",
                                      "D:Disable", "D:Destroy"}));
     EXPECT_TRUE(eng.app.quitRequested);
     EXPECT_EQ(eng.FindObjectOfType<Probe>(true), nullptr);
+}
+
+TEST_F(LifecycleTest, QuitSentDuringAFrameTearsDownAtItsEnd) {
+    Load("Quit", [](Scene&) {});
+    AddProbe("A", true).onUpdate = [&](Probe&) { eng.SendQuit(); };
+    AddProbe("B", true);
+    Frames(1);
+    EXPECT_EQ(journal.Take(), (Lines{"A:Create", "A:Enable", "B:Create", "B:Enable", "A:Start", "B:Start",
+                                     "A:Update", "A:Quit", "B:Quit", "B:Update", "A:Disable", "B:Disable",
+                                     "A:Destroy", "B:Destroy"}));
+    EXPECT_EQ(eng.steppedCount(), 0u);
+    Frames(1);
+    EXPECT_TRUE(journal.Take().empty());
 }
 
 // A loading scene that loads the next scene from OnCreate must not pull the first scene away while it is
@@ -199,8 +222,8 @@ TEST_F(LifecycleTest, LoadRequestedWhileASceneActivatesWaitsForTheFrameEnd) {
     EXPECT_EQ(journal.Take(), (Lines{"One:Create", "One:Enable", "Later:Create", "Later:Enable"}));
     Frames(1);
     EXPECT_EQ(eng.activeSceneName(), "second");
-    EXPECT_EQ(journal.Take(), (Lines{"One:Start", "Later:Start", "One:Disable", "Later:Disable", "One:Destroy",
-                                     "Later:Destroy", "Two:Create", "Two:Enable"}));
+    EXPECT_EQ(journal.Take(), (Lines{"One:Start", "Later:Start", "One:Disable", "Later:Disable",
+                                     "One:Destroy", "Later:Destroy", "Two:Create", "Two:Enable"}));
 }
 
 // Callbacks of dying components may create, move or destroy objects; the engine must not walk a tree that
@@ -211,7 +234,9 @@ TEST_F(LifecycleTest, TeardownCallbacksThatChangeTheTreeAreSafe) {
         SceneObject& root = s.Create("root");
         for (int i = 0; i < 4; ++i) {
             Probe& p = s.Create("child" + std::to_string(i), &root).AddComponent<Probe>(&journal, "P");
-            p.onDisable = [&](Probe& self) { eng.CreateObject("spawned", &self.object()).AddComponent<Probe>(&journal, "S"); };
+            p.onDisable = [&](Probe& self) {
+                eng.CreateObject("spawned", &self.object()).AddComponent<Probe>(&journal, "S");
+            };
             p.onDestroy = [&](Probe& self) {
                 eng.CreateObject("orphan").AddComponent<Probe>(&journal, "Orphan");
                 self.object().SetParent(nullptr);
@@ -289,3 +314,16 @@ TEST_F(LifecycleTest, CopiedTemplateGetsItsOwnLifecycle) {
 
 }  // namespace
 }  // namespace enginetest
+
+TEST(QuitTest, QuitFlushesWhatWasSetButNotSaved) {
+    auto dir = std::filesystem::temp_directory_path() / "brannock-quit-flush";
+    std::filesystem::remove_all(dir);
+    {
+        engine::Engine eng(engine::PlayerPrefs::Open(dir), std::make_unique<engine::FakeClock>());
+        eng.prefs().SetInt("SetButNotSaved", 7);
+        eng.SendQuit();
+    }
+    auto reopened = engine::PlayerPrefs::Open(dir);
+    EXPECT_EQ(reopened->GetInt("SetButNotSaved"), 7);
+    std::filesystem::remove_all(dir);
+}

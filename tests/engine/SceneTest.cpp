@@ -140,8 +140,10 @@ TEST_F(SceneLoadTest, LoadingReplacesTheScenesButKeepsPersistentObjects) {
 }
 
 TEST_F(SceneLoadTest, BackgroundLoadWaitsUntilActivationIsAllowed) {
-    eng.RegisterScene("Boot", [&](Scene& s) { s.Create("boot").AddComponent<Probe>(&journal, "Boot", true); });
-    eng.RegisterScene("Game", [&](Scene& s) { s.Create("game").AddComponent<Probe>(&journal, "Game", true); });
+    eng.RegisterScene("Boot",
+                      [&](Scene& s) { s.Create("boot").AddComponent<Probe>(&journal, "Boot", true); });
+    eng.RegisterScene("Game",
+                      [&](Scene& s) { s.Create("game").AddComponent<Probe>(&journal, "Game", true); });
     eng.LoadScene("Boot");
     SceneObject& overlay = eng.CreateObject("overlay");
     overlay.AddComponent<Probe>(&journal, "Overlay");
@@ -154,7 +156,8 @@ TEST_F(SceneLoadTest, BackgroundLoadWaitsUntilActivationIsAllowed) {
     EXPECT_FLOAT_EQ(op->progress, 0.9f);
     EXPECT_EQ(eng.activeSceneName(), "Boot");
     EXPECT_EQ(eng.Find("game"), nullptr);
-    for (const std::string& line : journal.Take()) EXPECT_EQ(line.rfind("Game:", 0), std::string::npos) << line;
+    for (const std::string& line : journal.Take())
+        EXPECT_EQ(line.rfind("Game:", 0), std::string::npos) << line;
 
     op->allowActivation = true;
     EXPECT_FALSE(op->isDone);
@@ -162,7 +165,8 @@ TEST_F(SceneLoadTest, BackgroundLoadWaitsUntilActivationIsAllowed) {
     EXPECT_TRUE(op->isDone);
     EXPECT_FLOAT_EQ(op->progress, 1.0f);
     EXPECT_EQ(eng.activeSceneName(), "Game");
-    EXPECT_EQ(journal.Take(), (Lines{"Boot:Update", "Boot:Disable", "Boot:Destroy", "Game:Create", "Game:Enable"}));
+    EXPECT_EQ(journal.Take(),
+              (Lines{"Boot:Update", "Boot:Disable", "Boot:Destroy", "Game:Create", "Game:Enable"}));
     EXPECT_EQ(eng.Find("overlay"), &overlay);
     Frames(1);
     EXPECT_EQ(journal.Take(), (Lines{"Game:Start", "Game:Update"}));

@@ -119,9 +119,11 @@ TEST_F(SchedulerTest, StoppedOwnersCallsAndRoutinesNeverFire) {
     };
     const Case cases[] = {
         {"switched off", [](engine::Engine&, Probe& p, engine::TaskId) { p.SetEnabled(false); }, true},
-        {"object hidden", [](engine::Engine&, Probe& p, engine::TaskId) { p.object().SetActive(false); }, true},
+        {"object hidden", [](engine::Engine&, Probe& p, engine::TaskId) { p.object().SetActive(false); },
+         true},
         {"destroyed", [](engine::Engine& e, Probe& p, engine::TaskId) { e.Destroy(p); }, false},
-        {"object destroyed", [](engine::Engine& e, Probe& p, engine::TaskId) { e.Destroy(p.object()); }, false},
+        {"object destroyed", [](engine::Engine& e, Probe& p, engine::TaskId) { e.Destroy(p.object()); },
+         false},
         {"cancelled", [](engine::Engine& e, Probe&, engine::TaskId id) { e.scheduler.Cancel(id); }, true},
     };
     enum Kind { kCall, kRepeating, kRoutine };
@@ -134,7 +136,8 @@ TEST_F(SchedulerTest, StoppedOwnersCallsAndRoutinesNeverFire) {
             Trace trace;
             engine::TaskId id = 0;
             if (kind == kCall) id = eng.scheduler.Invoke(&owner, 0.5f, [&] { fired = true; });
-            if (kind == kRepeating) id = eng.scheduler.InvokeRepeating(&owner, 0.5f, 0.1f, [&] { fired = true; });
+            if (kind == kRepeating)
+                id = eng.scheduler.InvokeRepeating(&owner, 0.5f, 0.1f, [&] { fired = true; });
             if (kind == kRoutine) id = eng.scheduler.Start(&owner, Steps(eng, trace));
             Frames(2);
             c.stop(eng, owner, id);

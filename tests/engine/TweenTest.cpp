@@ -24,12 +24,15 @@ TEST(EaseTest, CurvesMatchTheStandardValues) {
         float expected;
     };
     const Sample samples[] = {
-        {Ease::Linear, 0.0f, 0.0f},       {Ease::Linear, 0.25f, 0.25f},       {Ease::Linear, 1.0f, 1.0f},
-        {Ease::OutQuad, 0.0f, 0.0f},      {Ease::OutQuad, 0.25f, 0.4375f},    {Ease::OutQuad, 0.5f, 0.75f},
-        {Ease::OutQuad, 1.0f, 1.0f},      {Ease::OutBounce, 0.0f, 0.0f},      {Ease::OutBounce, 0.2f, 0.3025f},
-        {Ease::OutBounce, 0.5f, 0.765625f}, {Ease::OutBounce, 0.8f, 0.94f},   {Ease::OutBounce, 0.95f, 0.98453125f},
-        {Ease::OutBounce, 1.0f, 1.0f},    {Ease::OutElastic, 0.0f, 0.0f},     {Ease::OutElastic, 0.1f, 1.25f},
-        {Ease::OutElastic, 0.25f, 0.91161165f}, {Ease::OutElastic, 0.5f, 1.015625f}, {Ease::OutElastic, 1.0f, 1.0f},
+        {Ease::Linear, 0.0f, 0.0f},          {Ease::Linear, 0.25f, 0.25f},
+        {Ease::Linear, 1.0f, 1.0f},          {Ease::OutQuad, 0.0f, 0.0f},
+        {Ease::OutQuad, 0.25f, 0.4375f},     {Ease::OutQuad, 0.5f, 0.75f},
+        {Ease::OutQuad, 1.0f, 1.0f},         {Ease::OutBounce, 0.0f, 0.0f},
+        {Ease::OutBounce, 0.2f, 0.3025f},    {Ease::OutBounce, 0.5f, 0.765625f},
+        {Ease::OutBounce, 0.8f, 0.94f},      {Ease::OutBounce, 0.95f, 0.98453125f},
+        {Ease::OutBounce, 1.0f, 1.0f},       {Ease::OutElastic, 0.0f, 0.0f},
+        {Ease::OutElastic, 0.1f, 1.25f},     {Ease::OutElastic, 0.25f, 0.91161165f},
+        {Ease::OutElastic, 0.5f, 1.015625f}, {Ease::OutElastic, 1.0f, 1.0f},
     };
     for (const Sample& s : samples) {
         SCOPED_TRACE(testing::Message() << "ease " << static_cast<int>(s.ease) << " at " << s.t);
@@ -110,7 +113,8 @@ TEST_F(TweenTest, ValuesFollowTheEasingOnTheWay) {
         for (int frame = 1; frame <= 30; ++frame) {
             Frames(1);
             if (frame == 6 || frame == 15 || frame == 24) {
-                EXPECT_NEAR(v, 2.0f + 2.0f * engine::Evaluate(ease, frame / 30.0f), 1e-4f) << "frame " << frame;
+                EXPECT_NEAR(v, 2.0f + 2.0f * engine::Evaluate(ease, frame / 30.0f), 1e-4f)
+                    << "frame " << frame;
             }
         }
         EXPECT_EQ(v, 4.0f);
@@ -155,7 +159,9 @@ TEST_F(TweenTest, TweensAndDelayedCallsMeasureTimeAlike) {
         if (self.updates != 3) return;
         eng.tweens.MoveLocalY(self.object(), 1, 0.5f).OnComplete([&] {
             tweenDone = eng.time.frameCount;
-            eng.tweens.MoveLocalY(self.object(), 0, 0.5f).OnComplete([&] { chainDone = eng.time.frameCount; });
+            eng.tweens.MoveLocalY(self.object(), 0, 0.5f).OnComplete([&] {
+                chainDone = eng.time.frameCount;
+            });
         });
         eng.scheduler.Invoke(&self, 0.5f, [&] { callDone = eng.time.frameCount; });
     };
@@ -229,7 +235,7 @@ TEST_F(TweenTest, TargetGoingAwayEndsItsTweensWithoutCallbacks) {
     callbacks = 0;
     const float seen = value;
 
-    eng.Destroy(obj);  // the parent: its whole tree goes
+    eng.Destroy(obj);        // the parent: its whole tree goes
     eng.Destroy(keptImage);  // only the image: its object stays
     Frames(40);
     EXPECT_EQ(callbacks, 0);

@@ -20,7 +20,7 @@ using engine::Vec3;
 using engine::Widget;
 
 class UiTest : public EngineTest {
-protected:
+  protected:
     void SetUp() override {
         Load("Ui", [](engine::Scene&) {});
         SceneObject& canvas = eng.CreateObject("Canvas");
@@ -80,7 +80,8 @@ TEST_F(UiTest, TopmostVisibleWidgetTakesTheTap) {
 }
 
 TEST_F(UiTest, FingersOverTheUiAreMarkedForTheFrame) {
-    eng.input.SetTouches({{0, {650, 1320}, {}, engine::TouchPhase::Began}, {1, {100, 100}, {}, engine::TouchPhase::Moved}});
+    eng.input.SetTouches(
+        {{0, {650, 1320}, {}, engine::TouchPhase::Began}, {1, {100, 100}, {}, engine::TouchPhase::Moved}});
     Frames(1);
     EXPECT_TRUE(eng.input.IsOverUi(0));
     EXPECT_FALSE(eng.input.IsOverUi(1));
@@ -125,6 +126,17 @@ TEST_F(UiTest, PressingByNameFindsTheVisibleInteractableButton) {
     EXPECT_TRUE(buy->Press());
     EXPECT_TRUE(buy->Press());
     EXPECT_EQ(pressed, (std::vector<std::string>{"Buy", "Buy", "second"}));
+}
+
+// A press between frames may load a scene at once; the button's later handlers would reach into it.
+TEST_F(UiTest, HandlerThatLoadsASceneEndsThePress) {
+    eng.RegisterScene("Next", [](engine::Scene&) {});
+    buy->RemoveAllListeners();
+    buy->AddListener([this] { eng.LoadScene("Next"); });
+    buy->AddListener([this] { pressed.push_back(buy->object().name()); });
+    EXPECT_TRUE(engine::ui::Press(eng, "Buy"));
+    EXPECT_EQ(eng.activeSceneName(), "Next");
+    EXPECT_TRUE(pressed.empty());
 }
 
 TEST_F(UiTest, TogglesAndSlidersReportChangesOnly) {

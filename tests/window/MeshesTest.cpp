@@ -70,7 +70,8 @@ TEST(Meshes, FigureAndBoatFaceForward) {
 }
 
 TEST(ShaderSources, DesktopAndEsBuildsDifferOnlyInTheirHeader) {
-    for (auto stage : {window::ShaderStage::SceneVertex, window::ShaderStage::SceneFragment}) {
+    for (auto stage : {window::ShaderStage::SceneVertex, window::ShaderStage::SceneFragment,
+                       window::ShaderStage::SceneRevealVertex, window::ShaderStage::SceneRevealFragment}) {
         std::string desktop = window::ShaderSource(stage, window::GlslFlavour::Desktop330);
         std::string es = window::ShaderSource(stage, window::GlslFlavour::Es300);
         EXPECT_EQ(desktop.rfind("#version 330 core\n", 0), 0u);

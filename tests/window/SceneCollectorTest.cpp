@@ -65,8 +65,24 @@ TEST_F(SceneCollectorTest, DrawsEachVisibleRendererAtItsWorldTransformTimesItsSi
     EXPECT_NEAR(m.m[4], up.x, 1e-4f);
     EXPECT_NEAR(m.m[5], up.y, 1e-4f);
     EXPECT_NEAR(m.m[6], up.z, 1e-4f);
-    // The sea is always there, as one plane under the camera.
-    EXPECT_EQ(f.opaque[Idx(Shape::Plane)].size(), 1u);
+}
+
+TEST_F(SceneCollectorTest, SeaIsTheClearColourUnlessTheHorizonShows) {
+    engine::SceneObject* cam = nullptr;
+    Load([&](engine::Scene& s) {
+        cam = &s.Create("Camera");
+        cam->tag = "MainCamera";
+        cam->SetLocalPosition({0, 10, -10});
+        cam->AddComponent<engine::Camera>();
+    });
+    const std::pair<float, bool> cases[] = {{60, false}, {35, false}, {20, true}, {0, true}};  // pitch, horizon
+    for (auto [pitch, horizon] : cases) {
+        cam->SetLocalEulerAngles({pitch, 0, 0});
+        window::SceneFrame f = Collect();
+        EXPECT_EQ(f.opaque[Idx(Shape::Plane)].size(), horizon ? 1u : 0u) << pitch;
+        // Sky is lighter and less saturated than the water.
+        EXPECT_EQ(f.clearColor.r > 0.4f, horizon) << pitch;
+    }
 }
 
 TEST_F(SceneCollectorTest, HiddenThingsAreNotDrawn) {
@@ -91,18 +107,20 @@ TEST_F(SceneCollectorTest, MaterialGivesColourPassAndRevealPlane) {
     Load([&](engine::Scene& s) {
         Renderer(s, "Ghost", Shape::Cube).sharedMaterial = &ghost;
         Renderer(s, "Painted", Shape::Sphere).SetMaterial(reveal);
+        Renderer(s, "Plain", Shape::Sphere);
     });
     window::SceneFrame f = Collect();
     ASSERT_EQ(f.transparent[Idx(Shape::Cube)].size(), 1u);
     EXPECT_FLOAT_EQ(f.transparent[Idx(Shape::Cube)][0].color[3], 0.4f);
-    ASSERT_EQ(f.opaque[Idx(Shape::Sphere)].size(), 1u);
-    const window::Instance& i = f.opaque[Idx(Shape::Sphere)][0];
+    ASSERT_EQ(f.cut[Idx(Shape::Sphere)].size(), 1u);
+    const window::Instance& i = f.cut[Idx(Shape::Sphere)][0];
     EXPECT_FLOAT_EQ(i.color[2], 0.6f);
     // Points above y = 2 are on the shown side: dot(n, p) + w >= 0.
     EXPECT_FLOAT_EQ(i.plane[1], 1.0f);
     EXPECT_FLOAT_EQ(i.plane[3], -2.0f);
     // Without dissolve nothing is cut away.
-    EXPECT_FLOAT_EQ(f.opaque[Idx(Shape::Plane)][0].plane[3], 1.0f);
+    ASSERT_EQ(f.opaque[Idx(Shape::Sphere)].size(), 1u);
+    EXPECT_FLOAT_EQ(f.opaque[Idx(Shape::Sphere)][0].plane[3], 1.0f);
 }
 
 TEST_F(SceneCollectorTest, PlayingParticlesBurstInTheirColoursAndStopWhenStopped) {

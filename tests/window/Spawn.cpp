@@ -44,7 +44,7 @@ Result Run(const std::string& prefix, const std::vector<std::string>& argv) {
 }
 
 Result UnderXvfb(const std::vector<std::string>& argv) {
-    return Run("LP_NUM_THREADS=2 xvfb-run -a -s '-screen 0 1280x1024x24'", argv);
+    return Run("LP_NUM_THREADS=2 timeout 120 xvfb-run -a -s '-screen 0 1280x1024x24'", argv);
 }
 
 std::string Self() {

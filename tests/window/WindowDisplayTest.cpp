@@ -99,8 +99,8 @@ TEST(WindowDisplay, ClicksPressButtonsAndWhatTheUiTakesSkipsTheIsland) {
 
 TEST(WindowDisplay, NoDisplayIsAClearErrorWithExitCodeOne) {
     auto dir = spawn::TempDir("nodisplay");
-    spawn::Result r = spawn::Run("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER",
-                                 {spawn::Self(), "--fixture", "--data-dir", dir.string()});
+    spawn::Result r = spawn::Run("timeout 60 env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER",
+                                 {spawn::Self(), "--fixture", "--data-dir", dir.string(), "--quit-at", "1"});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_NE(r.output.find("brannock sim"), std::string::npos) << r.output;
     EXPECT_NE(r.output.find("display"), std::string::npos) << r.output;

@@ -179,10 +179,11 @@ int CompileEsShaders() {
         rc = 1;
     } else {
         std::printf("%s\n", reinterpret_cast<const char*>(gl.GetString(GL_VERSION)));
-        GLuint p = window::BuildProgram(gl, window::ShaderSource(window::ShaderStage::SceneVertex, window::GlslFlavour::Es300),
-                                        window::ShaderSource(window::ShaderStage::SceneFragment, window::GlslFlavour::Es300),
-                                        &error);
-        rc = p ? 0 : 1;
+        auto es = [](window::ShaderStage s) { return window::ShaderSource(s, window::GlslFlavour::Es300); };
+        using window::ShaderStage;
+        if (!window::BuildProgram(gl, es(ShaderStage::SceneVertex), es(ShaderStage::SceneFragment), &error) ||
+            !window::BuildProgram(gl, es(ShaderStage::SceneRevealVertex), es(ShaderStage::SceneRevealFragment), &error))
+            rc = 1;
     }
     if (rc) std::fprintf(stderr, "%s\n", error.c_str());
     SDL_GL_DeleteContext(c);

@@ -1,0 +1,394 @@
+// The window's renderer on the machine's OpenGL (Mesa llvmpipe under Xvfb in CI), against a bare baseline.
+//
+//   bench_RenderBench                      Google Benchmark: the game's frame render (fully built island
+//                                          plus UI) and a baseline that only clears and draws the same
+//                                          number of lit cubes instanced; both waited on with glFinish
+//   bench_RenderBench --startup N          start-to-first-frame of the game and of a bare SDL2 + OpenGL
+//                                          window, median of N fresh processes each
+//   bench_RenderBench --cpu SECONDS [--built]
+//                                          the game paced at its target frame rate: CPU share of one core
+//                                          and peak memory
+// bench/render_bench.sh runs all three under a virtual display with LP_NUM_THREADS=2.
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/Game.h"
+#include "app/window/GameWindow.h"
+#include "app/window/Meshes.h"
+#include "app/window/SceneRenderer.h"
+#include "app/window/Window.h"
+#include "workers/Block.h"
+
+extern char** environ;
+
+namespace {
+
+double Now() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+std::filesystem::path FreshDataDir(const char* name) {
+    auto dir = std::filesystem::temp_directory_path() /
+               ("brannock-render-bench-" + std::string(name) + "-" + std::to_string(getpid()));
+    std::filesystem::remove_all(dir);
+    return dir;
+}
+
+std::unique_ptr<engine::Engine> StartGame(const char* name) {
+    app::CommonOptions common;
+    common.dataDir = FreshDataDir(name);
+    auto eng = app::MakeEngine(common, std::make_unique<engine::SystemClock>());
+    eng->LoadScene(app::FirstScene(*eng));
+    return eng;
+}
+
+// Every block shown in its final look: the island as it stands when all its sites are finished.
+size_t BuildEverything(engine::Engine& eng) {
+    auto blocks = eng.FindObjectsOfType<Block>(true);
+    for (Block* b : blocks) {
+        for (engine::SceneObject* o = &b->object(); o; o = o->parent()) o->SetActive(true);
+        b->UpdateMaterial();
+    }
+    return blocks.size();
+}
+
+double Median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// CPU seconds of the whole process, the rasteriser's threads included.
+double ProcessCpu() {
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + ts.tv_nsec / 1e9;
+}
+
+// Wall and CPU time of one frame's drawing, waited on until the rasteriser is done.
+struct FrameTimer {
+    std::vector<double> wallMs, cpuMs;
+    template <class F>
+    void Time(benchmark::State& state, F&& draw) {
+        double w0 = Now(), c0 = ProcessCpu();
+        draw();
+        double w = Now() - w0, c = ProcessCpu() - c0;
+        state.SetIterationTime(w);
+        wallMs.push_back(w * 1000);
+        cpuMs.push_back(c * 1000);
+    }
+    void Report(benchmark::State& state) const {
+        std::vector<double> sorted = wallMs;
+        std::sort(sorted.begin(), sorted.end());
+        state.counters["median_ms"] = Median(wallMs);
+        state.counters["p90_ms"] = sorted.empty() ? 0 : sorted[sorted.size() * 9 / 10];
+        state.counters["cpu_ms"] = Median(cpuMs);
+    }
+};
+
+// One window for every benchmark, so all draw into the same surface; a game as it starts and one whose
+// island is finished.
+struct Shared {
+    std::unique_ptr<engine::Engine> fresh, built;
+    std::unique_ptr<window::GameWindow> window;
+    size_t blocks = 0;
+    std::string error;
+    engine::Engine& Game(bool isBuilt) { return isBuilt ? *built : *fresh; }
+};
+
+Shared& Setup() {
+    static Shared s = [] {
+        Shared out;
+        out.fresh = StartGame("fresh");
+        for (int i = 0; i < 5; ++i) out.fresh->Frame(1.0f / 30.0f);
+        // Made last, so it is the running engine while it steps.
+        out.built = StartGame("built");
+        for (int i = 0; i < 5; ++i) out.built->Frame(1.0f / 30.0f);
+        out.blocks = BuildEverything(*out.built);
+        out.built->Frame(1.0f / 30.0f);
+        out.window = std::make_unique<window::GameWindow>();
+        if (!out.window->Open("render bench", 540, 960, false, &out.error)) out.window.reset();
+        return out;
+    }();
+    return s;
+}
+
+// Argument: 0 for the island as a game starts, 1 for the finished island.
+void BM_GameFrameRender(benchmark::State& state) {
+    Shared& s = Setup();
+    if (!s.window) return state.SkipWithError(s.error.c_str());
+    engine::Engine& game = s.Game(state.range(0) != 0);
+    FrameTimer timer;
+    for (auto _ : state) {
+        timer.Time(state, [&] {
+            s.window->Render(game);
+            s.window->gl().Finish();
+        });
+        s.window->Present();
+    }
+    timer.Report(state);
+    state.counters["instances"] = static_cast<double>(s.window->lastFrame().InstanceCount());
+    state.counters["blocks"] = state.range(0) ? static_cast<double>(s.blocks) : 0;
+    state.counters["draw_calls"] = s.window->lastDrawCalls();
+    state.SetLabel(reinterpret_cast<const char*>(s.window->gl().GetString(GL_RENDERER)));
+}
+BENCHMARK(BM_GameFrameRender)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+constexpr const char* kBareVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 3) in mat4 iModel;
+uniform mat4 uViewProjection;
+out vec3 vNormal;
+void main() {
+    vNormal = mat3(iModel) * aNormal;
+    gl_Position = uViewProjection * iModel * vec4(aPosition, 1.0);
+}
+)";
+constexpr const char* kBareFragment = R"(#version 330 core
+in vec3 vNormal;
+out vec4 fragColor;
+void main() {
+    float d = max(dot(normalize(vNormal), normalize(vec3(-0.35, 0.85, -0.4))), 0.0);
+    fragColor = vec4(vec3(0.8) * (0.4 + 0.7 * d), 1.0);
+}
+)";
+
+// The least a renderer can do for the same scene: clear, then one instanced draw of as many lit cubes as
+// the game draws things, at the same transforms.
+void BM_BaselineCubes(benchmark::State& state) {
+    Shared& s = Setup();
+    if (!s.window) return state.SkipWithError(s.error.c_str());
+    const window::GlFunctions& gl = s.window->gl();
+    s.window->Render(s.Game(state.range(0) != 0));
+    const window::SceneFrame& frame = s.window->lastFrame();
+    std::vector<window::Mat4> models;
+    for (auto* lists : {&frame.opaque, &frame.cut, &frame.transparent, &frame.transparentCut})
+        for (auto& list : *lists)
+            for (auto& i : list) models.push_back(i.model);
+    window::Mat4 vp = frame.projection * frame.view;
+
+    std::string error;
+    GLuint program = window::BuildProgram(gl, kBareVertex, kBareFragment, &error);
+    if (!program) return state.SkipWithError(error.c_str());
+    window::MeshData cube = window::BuildMesh(engine::Shape::Cube);
+    GLuint vao = 0, buffers[3] = {};
+    gl.GenVertexArrays(1, &vao);
+    gl.BindVertexArray(vao);
+    gl.GenBuffers(3, buffers);
+    gl.BindBuffer(GL_ARRAY_BUFFER, buffers[0]);
+    gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(cube.vertices.size() * sizeof(window::MeshVertex)),
+                  cube.vertices.data(), GL_STATIC_DRAW);
+    gl.EnableVertexAttribArray(0);
+    gl.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(window::MeshVertex), nullptr);
+    gl.EnableVertexAttribArray(1);
+    gl.VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(window::MeshVertex),
+                           reinterpret_cast<const void*>(3 * sizeof(float)));
+    gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers[1]);
+    gl.BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(cube.indices.size() * 2),
+                  cube.indices.data(), GL_STATIC_DRAW);
+    gl.BindBuffer(GL_ARRAY_BUFFER, buffers[2]);
+    for (GLuint c = 0; c < 4; ++c) {
+        gl.EnableVertexAttribArray(3 + c);
+        gl.VertexAttribPointer(3 + c, 4, GL_FLOAT, GL_FALSE, sizeof(window::Mat4),
+                               reinterpret_cast<const void*>(c * 16));
+        gl.VertexAttribDivisor(3 + c, 1);
+    }
+    GLint vpLoc = gl.GetUniformLocation(program, "uViewProjection");
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(s.window->sdlWindow(), &w, &h);
+
+    FrameTimer timer;
+    for (auto _ : state) {
+        timer.Time(state, [&] {
+            gl.Viewport(0, 0, w, h);
+            gl.ClearColor(0.56f, 0.77f, 0.9f, 1);
+            gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            gl.Enable(GL_DEPTH_TEST);
+            gl.Enable(GL_CULL_FACE);
+            gl.FrontFace(GL_CW);
+            gl.UseProgram(program);
+            gl.UniformMatrix4fv(vpLoc, 1, GL_FALSE, vp.m);
+            gl.BindVertexArray(vao);
+            // The instance data goes up every frame, as the game's does.
+            gl.BindBuffer(GL_ARRAY_BUFFER, buffers[2]);
+            gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(models.size() * sizeof(window::Mat4)),
+                          models.data(), GL_STREAM_DRAW);
+            gl.DrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(cube.indices.size()),
+                                     GL_UNSIGNED_SHORT, nullptr, static_cast<GLsizei>(models.size()));
+            gl.Finish();
+        });
+        s.window->Present();
+    }
+    gl.Disable(GL_DEPTH_TEST);
+    gl.Disable(GL_CULL_FACE);
+    gl.BindVertexArray(0);
+    gl.DeleteVertexArrays(1, &vao);
+    gl.DeleteBuffers(3, buffers);
+    gl.DeleteProgram(program);
+    timer.Report(state);
+    state.counters["instances"] = static_cast<double>(models.size());
+}
+BENCHMARK(BM_BaselineCubes)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// ---- start-up and CPU: one fresh process per measurement -------------------------------------------
+
+double SpawnedAt() {
+    const char* t = std::getenv("BRANNOCK_SPAWNED_AT");
+    return t ? std::atof(t) : Now();
+}
+
+int FirstFrameGame() {
+    double spawned = SpawnedAt();
+    auto eng = StartGame("startup");
+    window::WindowOptions wo;
+    wo.quitAt = 0;  // close once the first frame is on screen
+    wo.vsync = false;
+    wo.openUrls = false;
+    window::WindowStats stats;
+    wo.stats = &stats;
+    double runStart = Now();
+    int rc = window::RunWindow(*eng, wo);
+    if (rc != 0 || stats.frames == 0) return 1;
+    std::printf("%.6f\n", runStart + stats.firstFrameSeconds - spawned);
+    return 0;
+}
+
+int FirstFrameBare() {
+    double spawned = SpawnedAt();
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) return 1;
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_Window* w = SDL_CreateWindow("bare", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 540, 960,
+                                     SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    SDL_GLContext c = w ? SDL_GL_CreateContext(w) : nullptr;
+    if (!c) return 1;
+    window::GlFunctions gl;
+    if (!gl.Load(nullptr)) return 1;
+    gl.ClearColor(0.56f, 0.77f, 0.9f, 1);
+    gl.Clear(GL_COLOR_BUFFER_BIT);
+    SDL_GL_SwapWindow(w);
+    std::printf("%.6f\n", Now() - spawned);
+    SDL_GL_DeleteContext(c);
+    SDL_DestroyWindow(w);
+    SDL_Quit();
+    return 0;
+}
+
+double SpawnAndRead(const char* self, const char* mode) {
+    std::string env = "BRANNOCK_SPAWNED_AT=" + std::to_string(Now());
+    std::vector<std::string> envs{env};
+    for (char** e = environ; *e; ++e)
+        if (std::strncmp(*e, "BRANNOCK_SPAWNED_AT=", 20) != 0) envs.emplace_back(*e);
+    std::vector<char*> envp;
+    for (auto& e : envs) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    int fds[2];
+    if (pipe(fds) != 0) return -1;
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_adddup2(&fa, fds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&fa, fds[0]);
+    std::string m = mode;
+    char* argv[] = {const_cast<char*>(self), m.data(), nullptr};
+    // The clock starts just before the spawn: the child's own start-up counts.
+    envs[0] = "BRANNOCK_SPAWNED_AT=" + std::to_string(Now());
+    envp[0] = envs[0].data();
+    pid_t pid = 0;
+    int rc = posix_spawn(&pid, self, &fa, nullptr, argv, envp.data());
+    posix_spawn_file_actions_destroy(&fa);
+    close(fds[1]);
+    if (rc != 0) return -1;
+    std::string out;
+    char buf[256];
+    ssize_t n;
+    while ((n = read(fds[0], buf, sizeof buf)) > 0) out.append(buf, static_cast<size_t>(n));
+    close(fds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+    return std::atof(out.c_str());
+}
+
+int Startup(const char* self, int runs) {
+    std::vector<double> game, bare;
+    for (int i = 0; i < runs; ++i) {
+        bare.push_back(SpawnAndRead(self, "--first-frame-bare"));
+        game.push_back(SpawnAndRead(self, "--first-frame-game"));
+        if (bare.back() < 0 || game.back() < 0) {
+            std::fprintf(stderr, "render bench: a start-up run failed (no display?)\n");
+            return 1;
+        }
+    }
+    double g = Median(game), b = Median(bare);
+    std::printf(
+        "start-to-first-frame  game %.1f ms  bare SDL2+OpenGL window %.1f ms  ratio %.2f (median of %d)\n",
+        g * 1000, b * 1000, g / b, runs);
+    return 0;
+}
+
+int Cpu(double seconds, bool built) {
+    auto eng = StartGame("cpu");
+    if (built) {
+        eng->Frame(1.0f / 30.0f);
+        BuildEverything(*eng);
+    }
+    window::WindowOptions wo;
+    wo.quitAt = seconds;
+    wo.openUrls = false;
+    window::WindowStats stats;
+    wo.stats = &stats;
+    rusage before{};
+    getrusage(RUSAGE_SELF, &before);
+    double t0 = Now();
+    int rc = window::RunWindow(*eng, wo);
+    double wall = Now() - t0;
+    rusage after{};
+    getrusage(RUSAGE_SELF, &after);
+    if (rc != 0) return rc;
+    auto secs = [](const timeval& tv) { return tv.tv_sec + tv.tv_usec / 1e6; };
+    double cpu = secs(after.ru_utime) - secs(before.ru_utime) + secs(after.ru_stime) - secs(before.ru_stime);
+    auto median = [](const std::vector<float>& v) { return Median(std::vector<double>(v.begin(), v.end())); };
+    std::printf(
+        "%s island, %.0f s paced at %d fps: %.1f fps, CPU %.1f%% of one core (medians per frame: update "
+        "%.2f ms, render %.2f ms, present %.2f ms), peak memory %.1f MB\n",
+        built ? "built" : "fresh", seconds, eng->time.targetFrameRate > 0 ? eng->time.targetFrameRate : 30,
+        stats.frames / wall, 100.0 * cpu / wall, median(stats.updateMs), median(stats.renderMs),
+        median(stats.presentMs), after.ru_maxrss / 1024.0);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc > 1 && std::strcmp(argv[1], "--first-frame-game") == 0) return FirstFrameGame();
+    if (argc > 1 && std::strcmp(argv[1], "--first-frame-bare") == 0) return FirstFrameBare();
+    if (argc > 2 && std::strcmp(argv[1], "--startup") == 0) return Startup(argv[0], std::atoi(argv[2]));
+    if (argc > 2 && std::strcmp(argv[1], "--cpu") == 0)
+        return Cpu(std::atof(argv[2]), argc > 3 && std::strcmp(argv[3], "--built") == 0);
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
+        std::printf("bench_RenderBench: no display; run bench/render_bench.sh (it starts a virtual one)\n");
+        return 0;
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# The window's renderer on Mesa llvmpipe (two threads) at 540x960 under a virtual X display:
+# frame render time of the game (fully built island and UI) against a bare lit-cubes baseline,
+# start-to-first-frame against a bare SDL2+OpenGL window, CPU share and peak memory at the target frame rate.
+set -euo pipefail
+build=${1:-build}
+bench="$(cd "$build" && pwd)/bench_RenderBench"
+[ -x "$bench" ] || { echo "render_bench: $bench is not built"; exit 1; }
+command -v xvfb-run > /dev/null || { echo "render_bench: xvfb-run is missing (package xvfb)"; exit 1; }
+export LP_NUM_THREADS=2
+xvfb-run -a -s "-screen 0 1280x1024x24" bash -c "
+  set -e
+  '$bench' --benchmark_counters_tabular=true
+  '$bench' --startup 7
+  '$bench' --cpu 10
+  '$bench' --cpu 10 --built
+"
