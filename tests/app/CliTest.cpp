@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <sys/wait.h>
@@ -56,6 +57,20 @@ TEST_F(CliTest, BadOptionsGiveOneLineAndCodeTwo) {
         EXPECT_EQ(r.code, 2) << c << "\n" << r.out;
         EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << c << "\n" << r.out;
     }
+}
+
+TEST_F(CliTest, BrokenContentStopsTheLoadWithCodeTwoAndNamesTheField) {
+    auto content = dir / "content";
+    std::filesystem::copy(std::filesystem::path(BRANNOCK_SOURCE_DIR) / "scenes" / "content", content);
+    auto island = content / "island.json";
+    auto j = nlohmann::json::parse(std::ifstream(island));
+    j["sites"][5]["upperWall"]["entryPath"] = nlohmann::json::array();
+    std::ofstream(island) << j.dump();
+    Result r = Brannock(D() + " --content-dir " + content.string() + " sim --seconds 5", true);
+    EXPECT_EQ(r.code, 2);
+    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << r.out;
+    for (const char* part : {"island.json", "site 5", "upperWall", "entryPath"})
+        EXPECT_NE(r.out.find(part), std::string::npos) << part << " in " << r.out;
 }
 
 TEST_F(CliTest, VersionAndHelp) {
