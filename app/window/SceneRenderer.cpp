@@ -1,6 +1,7 @@
 #include "app/window/SceneRenderer.h"
 
 #include <cstddef>
+#include <cstdlib>
 
 #include "app/window/Meshes.h"
 
@@ -175,12 +176,12 @@ void SceneRenderer::Draw(const SceneFrame& frame) {
             first += lists[s].size();
         }
     };
-    pass(plain_, frame.opaque);
+    if (!getenv("X_NO_O")) pass(plain_, frame.opaque);
     pass(reveal_, frame.cut);
     gl_.Enable(GL_BLEND);
     gl_.BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     gl_.DepthMask(GL_FALSE);
-    pass(plain_, frame.transparent);
+    if (!getenv("X_NO_T")) pass(plain_, frame.transparent);
     pass(reveal_, frame.transparentCut);
     gl_.DepthMask(GL_TRUE);
     gl_.Disable(GL_BLEND);

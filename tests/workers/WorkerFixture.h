@@ -81,7 +81,7 @@ class WorkerFixture : public ::testing::Test {
     }
 
     /// Builds the fixture island in a fresh engine (the previous one, if any, goes first).
-    void Load(const FixtureSpec& spec,
+    void Load(const FixtureSpec& layout,
               std::unique_ptr<engine::PlayerPrefs> prefs = engine::PlayerPrefs::InMemory()) {
         engine_.reset();
         manager = nullptr;
@@ -97,7 +97,7 @@ class WorkerFixture : public ::testing::Test {
         EventManagerScript::OnMoneyUpdated.Clear();
         engine_ = std::make_unique<engine::Engine>(std::move(prefs), std::make_unique<engine::FakeClock>());
         eng().materials["fixture.painted"] = {"fixture.painted", {0.8f, 0.5f, 0.2f, 1}};
-        eng().RegisterScene(kScene, [this, spec](engine::Scene& s) { Build(s, spec); });
+        eng().RegisterScene(kScene, [this, layout](engine::Scene& s) { Build(s, layout); });
         eng().LoadScene(kScene);
     }
 
@@ -152,7 +152,7 @@ class WorkerFixture : public ::testing::Test {
         return b;
     }
 
-    void Build(engine::Scene& s, const FixtureSpec& spec) {
+    void Build(engine::Scene& s, const FixtureSpec& layout) {
         manager = &s.Create("WorkerManager").AddComponent<WorkerManager>();
         // Workers stand at z = -2; the approach runs up to x = 1, the second approach on to x = 3.
         for (int i = 0; i < 3; ++i)
@@ -163,7 +163,7 @@ class WorkerFixture : public ::testing::Test {
         manager->pathFirstStone = firstPath;
         manager->pathToSecondStone = secondPath;
 
-        for (const SiteSpec& ss : spec.sites) {
+        for (const SiteSpec& ss : layout.sites) {
             const std::string id = "site" + std::to_string(ss.index);
             const float x = 5.0f + 4.0f * static_cast<float>(sites.size());
             engine::Material& unpainted = eng().materials[id + ".unpainted"];
@@ -216,16 +216,16 @@ class WorkerFixture : public ::testing::Test {
             sites.push_back(parts);
         }
 
-        for (int i = 0; i < spec.workers; ++i) {
+        for (int i = 0; i < layout.workers; ++i) {
             engine::SceneObject* parent = nullptr;
-            if (i < static_cast<int>(spec.boats.size())) {
+            if (i < static_cast<int>(layout.boats.size())) {
                 engine::SceneObject& boatObj = s.Create("Boat" + std::to_string(i));
                 auto& boat = boatObj.AddComponent<BoatScript>();
                 boat.startPoint = &Marker(s, "boat" + std::to_string(i) + ".start", {-10, 0, -10.0f - i});
                 boat.stopPoint = &Marker(s, "boat" + std::to_string(i) + ".stop", {-2, 0, -2.0f - i});
                 boat.endPoint = &Marker(s, "boat" + std::to_string(i) + ".end", {10, 0, -10.0f - i});
-                boat.boatSpeed = spec.boats[static_cast<size_t>(i)].boatSpeed;
-                boat.delay = spec.boats[static_cast<size_t>(i)].delay;
+                boat.boatSpeed = layout.boats[static_cast<size_t>(i)].boatSpeed;
+                boat.delay = layout.boats[static_cast<size_t>(i)].delay;
                 boatObj.SetActive(false);
                 boats.push_back(&boat);
                 manager->boatList.push_back(&boat);
@@ -269,7 +269,7 @@ class WorkerFixture : public ::testing::Test {
         cam.tag = "MainCamera";
         cam.AddComponent<engine::Camera>();
 
-        if (spec.economy) {
+        if (layout.economy) {
             s.Create("DataManager").AddComponent<DataManager>();
             s.Create("GameManager").AddComponent<Managers::GameManager>();
             s.Create("EventManager").AddComponent<EventManagerScript>();

@@ -53,9 +53,9 @@ TEST_F(WorkerTest, BuildsTheSectionsOfASiteInTheFixedOrderAndStopsWhereTheFlagsS
         SCOPED_TRACE(c.name);
         paintOrder.clear();
         animations.clear();
-        FixtureSpec spec{
+        FixtureSpec layout{
             .sites = {{.index = 0, .isRoof = c.isRoof, .hasDoor = c.hasDoor, .hasWindows = c.hasWindows}}};
-        Load(spec);
+        Load(layout);
         manager->AddToList(worker());
         for (int i = 0; i < 30 * 300 && worker().workerState != WorkerState::None; ++i) {
             Watch();
@@ -196,8 +196,8 @@ TEST_F(WorkerTest, FirstFarSiteIsReachedOverTheSecondApproachPathOnce) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        FixtureSpec spec{.sites = c.sites};
-        Load(spec);
+        FixtureSpec layout{.sites = c.sites};
+        Load(layout);
         Worker& w = worker();
         manager->AddToList(w);
 
@@ -263,8 +263,8 @@ TEST_F(WorkerTest, OnlyTheLastSiteFinishedWithNothingQueuedCompletesTheWorld) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        FixtureSpec spec{.sites = c.sites};
-        Load(spec);
+        FixtureSpec layout{.sites = c.sites};
+        Load(layout);
         manager->AddToList(worker());
         bool endStairShownAtHandOver = false;
         for (int i = 0; i < 30 * 300 && worker().workerState != WorkerState::None; ++i) {
@@ -297,8 +297,8 @@ TEST_F(WorkerTest, AFaultySiteIdlesItsWorkerWithOneErrorWhileTheOthersWorkOn) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        FixtureSpec spec{.sites = {{.index = 0, .isRoof = true}, {.index = 1, .isRoof = true}}, .workers = 2};
-        Load(spec);
+        FixtureSpec layout{.sites = {{.index = 0, .isRoof = true}, {.index = 1, .isRoof = true}}, .workers = 2};
+        Load(layout);
         manager->AddToList(worker(0));
         manager->AddToList(worker(1));
         c.breakIt();
