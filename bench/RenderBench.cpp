@@ -8,6 +8,8 @@
 //   bench_RenderBench --cpu SECONDS [--built]
 //                                          the game paced at its target frame rate: CPU share of one core
 //                                          and peak memory
+//   bench_RenderBench --cpu-baseline SECONDS [--built]
+//                                          the baseline's cubes paced at 30 fps: its CPU share
 // bench/render_bench.sh runs all three under a virtual display with LP_NUM_THREADS=2.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
@@ -170,78 +172,99 @@ void main() {
 
 // The least a renderer can do for the same scene: clear, then one instanced draw of as many lit cubes as
 // the game draws things, at the same transforms.
+class BaselineCubes {
+  public:
+    explicit BaselineCubes(const window::GlFunctions& gl) : gl_(gl) {}
+    ~BaselineCubes() {
+        if (vao_) gl_.DeleteVertexArrays(1, &vao_);
+        gl_.DeleteBuffers(3, buffers_);
+        if (program_) gl_.DeleteProgram(program_);
+    }
+    /// Takes the transforms and the camera of a frame the game drew.
+    bool Init(const window::SceneFrame& frame, std::string* error) {
+        for (auto* lists : {&frame.opaque, &frame.cut, &frame.transparent, &frame.transparentCut})
+            for (auto& list : *lists)
+                for (auto& i : list) models_.push_back(i.model);
+        viewProjection_ = frame.projection * frame.view;
+        program_ = window::BuildProgram(gl_, kBareVertex, kBareFragment, error);
+        if (!program_) return false;
+        cube_ = window::BuildMesh(engine::Shape::Cube);
+        gl_.GenVertexArrays(1, &vao_);
+        gl_.BindVertexArray(vao_);
+        gl_.GenBuffers(3, buffers_);
+        gl_.BindBuffer(GL_ARRAY_BUFFER, buffers_[0]);
+        gl_.BufferData(GL_ARRAY_BUFFER,
+                       static_cast<GLsizeiptr>(cube_.vertices.size() * sizeof(window::MeshVertex)),
+                       cube_.vertices.data(), GL_STATIC_DRAW);
+        gl_.EnableVertexAttribArray(0);
+        gl_.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(window::MeshVertex), nullptr);
+        gl_.EnableVertexAttribArray(1);
+        gl_.VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(window::MeshVertex),
+                                reinterpret_cast<const void*>(3 * sizeof(float)));
+        gl_.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers_[1]);
+        gl_.BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(cube_.indices.size() * 2),
+                       cube_.indices.data(), GL_STATIC_DRAW);
+        gl_.BindBuffer(GL_ARRAY_BUFFER, buffers_[2]);
+        for (GLuint c = 0; c < 4; ++c) {
+            gl_.EnableVertexAttribArray(3 + c);
+            gl_.VertexAttribPointer(3 + c, 4, GL_FLOAT, GL_FALSE, sizeof(window::Mat4),
+                                    reinterpret_cast<const void*>(c * 16));
+            gl_.VertexAttribDivisor(3 + c, 1);
+        }
+        gl_.BindVertexArray(0);
+        location_ = gl_.GetUniformLocation(program_, "uViewProjection");
+        return true;
+    }
+    void Draw(int width, int height) {
+        gl_.Viewport(0, 0, width, height);
+        gl_.ClearColor(0.56f, 0.77f, 0.9f, 1);
+        gl_.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        gl_.Enable(GL_DEPTH_TEST);
+        gl_.Enable(GL_CULL_FACE);
+        gl_.FrontFace(GL_CW);
+        gl_.UseProgram(program_);
+        gl_.UniformMatrix4fv(location_, 1, GL_FALSE, viewProjection_.m);
+        gl_.BindVertexArray(vao_);
+        // The instance data goes up every frame, as the game's does.
+        gl_.BindBuffer(GL_ARRAY_BUFFER, buffers_[2]);
+        gl_.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(models_.size() * sizeof(window::Mat4)),
+                       models_.data(), GL_STREAM_DRAW);
+        gl_.DrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(cube_.indices.size()), GL_UNSIGNED_SHORT,
+                                  nullptr, static_cast<GLsizei>(models_.size()));
+        gl_.BindVertexArray(0);
+        gl_.Disable(GL_DEPTH_TEST);
+        gl_.Disable(GL_CULL_FACE);
+    }
+    size_t count() const { return models_.size(); }
+
+  private:
+    const window::GlFunctions& gl_;
+    std::vector<window::Mat4> models_;
+    window::Mat4 viewProjection_;
+    window::MeshData cube_;
+    GLuint program_ = 0, vao_ = 0, buffers_[3] = {};
+    GLint location_ = -1;
+};
+
 void BM_BaselineCubes(benchmark::State& state) {
     Shared& s = Setup();
     if (!s.window) return state.SkipWithError(s.error.c_str());
-    const window::GlFunctions& gl = s.window->gl();
     s.window->Render(s.Game(state.range(0) != 0));
-    const window::SceneFrame& frame = s.window->lastFrame();
-    std::vector<window::Mat4> models;
-    for (auto* lists : {&frame.opaque, &frame.cut, &frame.transparent, &frame.transparentCut})
-        for (auto& list : *lists)
-            for (auto& i : list) models.push_back(i.model);
-    window::Mat4 vp = frame.projection * frame.view;
-
+    BaselineCubes cubes(s.window->gl());
     std::string error;
-    GLuint program = window::BuildProgram(gl, kBareVertex, kBareFragment, &error);
-    if (!program) return state.SkipWithError(error.c_str());
-    window::MeshData cube = window::BuildMesh(engine::Shape::Cube);
-    GLuint vao = 0, buffers[3] = {};
-    gl.GenVertexArrays(1, &vao);
-    gl.BindVertexArray(vao);
-    gl.GenBuffers(3, buffers);
-    gl.BindBuffer(GL_ARRAY_BUFFER, buffers[0]);
-    gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(cube.vertices.size() * sizeof(window::MeshVertex)),
-                  cube.vertices.data(), GL_STATIC_DRAW);
-    gl.EnableVertexAttribArray(0);
-    gl.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(window::MeshVertex), nullptr);
-    gl.EnableVertexAttribArray(1);
-    gl.VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(window::MeshVertex),
-                           reinterpret_cast<const void*>(3 * sizeof(float)));
-    gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers[1]);
-    gl.BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(cube.indices.size() * 2),
-                  cube.indices.data(), GL_STATIC_DRAW);
-    gl.BindBuffer(GL_ARRAY_BUFFER, buffers[2]);
-    for (GLuint c = 0; c < 4; ++c) {
-        gl.EnableVertexAttribArray(3 + c);
-        gl.VertexAttribPointer(3 + c, 4, GL_FLOAT, GL_FALSE, sizeof(window::Mat4),
-                               reinterpret_cast<const void*>(c * 16));
-        gl.VertexAttribDivisor(3 + c, 1);
-    }
-    GLint vpLoc = gl.GetUniformLocation(program, "uViewProjection");
+    if (!cubes.Init(s.window->lastFrame(), &error)) return state.SkipWithError(error.c_str());
     int w = 0, h = 0;
     SDL_GL_GetDrawableSize(s.window->sdlWindow(), &w, &h);
-
     FrameTimer timer;
     for (auto _ : state) {
         timer.Time(state, [&] {
-            gl.Viewport(0, 0, w, h);
-            gl.ClearColor(0.56f, 0.77f, 0.9f, 1);
-            gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-            gl.Enable(GL_DEPTH_TEST);
-            gl.Enable(GL_CULL_FACE);
-            gl.FrontFace(GL_CW);
-            gl.UseProgram(program);
-            gl.UniformMatrix4fv(vpLoc, 1, GL_FALSE, vp.m);
-            gl.BindVertexArray(vao);
-            // The instance data goes up every frame, as the game's does.
-            gl.BindBuffer(GL_ARRAY_BUFFER, buffers[2]);
-            gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(models.size() * sizeof(window::Mat4)),
-                          models.data(), GL_STREAM_DRAW);
-            gl.DrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(cube.indices.size()),
-                                     GL_UNSIGNED_SHORT, nullptr, static_cast<GLsizei>(models.size()));
-            gl.Finish();
+            cubes.Draw(w, h);
+            s.window->gl().Finish();
         });
         s.window->Present();
     }
-    gl.Disable(GL_DEPTH_TEST);
-    gl.Disable(GL_CULL_FACE);
-    gl.BindVertexArray(0);
-    gl.DeleteVertexArrays(1, &vao);
-    gl.DeleteBuffers(3, buffers);
-    gl.DeleteProgram(program);
     timer.Report(state);
-    state.counters["instances"] = static_cast<double>(models.size());
+    state.counters["instances"] = static_cast<double>(cubes.count());
 }
 BENCHMARK(BM_BaselineCubes)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
@@ -344,6 +367,50 @@ int Startup(const char* self, int runs) {
     return 0;
 }
 
+double CpuSeconds(const rusage& u) {
+    auto secs = [](const timeval& tv) { return static_cast<double>(tv.tv_sec) + tv.tv_usec / 1e6; };
+    return secs(u.ru_utime) + secs(u.ru_stime);
+}
+
+// The baseline paced like the game: clear, the cubes, swap, sleep out the rest of the frame.
+int CpuBaseline(double seconds, bool built) {
+    auto eng = StartGame("cpu-baseline");
+    eng->Frame(1.0f / 30.0f);
+    if (built) BuildEverything(*eng);
+    window::GameWindow win;
+    std::string error;
+    if (!win.Open("baseline", 540, 960, false, &error)) {
+        std::fprintf(stderr, "render bench: %s\n", error.c_str());
+        return 1;
+    }
+    win.Render(*eng);
+    BaselineCubes cubes(win.gl());
+    if (!cubes.Init(win.lastFrame(), &error)) return 1;
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(win.sdlWindow(), &w, &h);
+    rusage before{}, after{};
+    getrusage(RUSAGE_SELF, &before);
+    double t0 = Now(), deadline = t0;
+    long frames = 0;
+    while (Now() - t0 < seconds) {
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {
+        }
+        cubes.Draw(w, h);
+        win.Present();
+        ++frames;
+        deadline += 1.0 / 30;
+        double left = deadline - Now();
+        if (left > 0) SDL_Delay(static_cast<Uint32>(left * 1000));
+    }
+    double wall = Now() - t0;
+    getrusage(RUSAGE_SELF, &after);
+    std::printf("baseline, %s island's %zu cubes, %.0f s paced at 30 fps: %.1f fps, CPU %.1f%% of one core\n",
+                built ? "built" : "fresh", cubes.count(), seconds, frames / wall,
+                100.0 * (CpuSeconds(after) - CpuSeconds(before)) / wall);
+    return 0;
+}
+
 int Cpu(double seconds, bool built) {
     auto eng = StartGame("cpu");
     if (built) {
@@ -363,8 +430,7 @@ int Cpu(double seconds, bool built) {
     rusage after{};
     getrusage(RUSAGE_SELF, &after);
     if (rc != 0) return rc;
-    auto secs = [](const timeval& tv) { return tv.tv_sec + tv.tv_usec / 1e6; };
-    double cpu = secs(after.ru_utime) - secs(before.ru_utime) + secs(after.ru_stime) - secs(before.ru_stime);
+    double cpu = CpuSeconds(after) - CpuSeconds(before);
     auto median = [](const std::vector<float>& v) { return Median(std::vector<double>(v.begin(), v.end())); };
     std::printf(
         "%s island, %.0f s paced at %d fps: %.1f fps, CPU %.1f%% of one core (medians per frame: update "
@@ -383,6 +449,8 @@ int main(int argc, char** argv) {
     if (argc > 2 && std::strcmp(argv[1], "--startup") == 0) return Startup(argv[0], std::atoi(argv[2]));
     if (argc > 2 && std::strcmp(argv[1], "--cpu") == 0)
         return Cpu(std::atof(argv[2]), argc > 3 && std::strcmp(argv[3], "--built") == 0);
+    if (argc > 2 && std::strcmp(argv[1], "--cpu-baseline") == 0)
+        return CpuBaseline(std::atof(argv[2]), argc > 3 && std::strcmp(argv[3], "--built") == 0);
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
         std::printf("bench_RenderBench: no display; run bench/render_bench.sh (it starts a virtual one)\n");
         return 0;

@@ -10,8 +10,10 @@ command -v xvfb-run > /dev/null || { echo "render_bench: xvfb-run is missing (pa
 export LP_NUM_THREADS=2
 xvfb-run -a -s "-screen 0 1280x1024x24" bash -c "
   set -e
-  '$bench' --benchmark_counters_tabular=true
+  '$bench' --benchmark_counters_tabular=true --benchmark_repetitions=3 --benchmark_report_aggregates_only=true
   '$bench' --startup 7
   '$bench' --cpu 10
   '$bench' --cpu 10 --built
+  '$bench' --cpu-baseline 10
+  '$bench' --cpu-baseline 10 --built
 "

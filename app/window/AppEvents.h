@@ -11,13 +11,13 @@ enum class AppEventResult { None, Quit };
 
 /// Forwards focus changes, minimise/restore and close to the engine's application messages.
 class AppEvents {
-public:
+  public:
     /// Sends the matching message for `event`; Quit after a close, once the engine has had SendQuit.
     AppEventResult Handle(engine::Engine& engine, const SDL_Event& event);
     /// The window is minimised: the game is in the background and runs no frames.
     bool minimised() const { return minimised_; }
 
-private:
+  private:
     bool minimised_ = false;
     bool focused_ = true;
 };

@@ -5,7 +5,6 @@
 #include <imgui_impl_sdl.h>
 
 #include <cmath>
-#include <cstdlib>
 
 namespace window {
 namespace {
@@ -39,13 +38,15 @@ bool GameWindow::Open(const std::string& title, int width, int height, bool vsyn
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
-        return fail(std::string("cannot open a window (") + SDL_GetError() + "); is there a display? " + kHeadless);
+        return fail(std::string("cannot open a window (") + SDL_GetError() + "); is there a display? " +
+                    kHeadless);
     sdlStarted_ = true;
     // With no display SDL falls back to drawing off screen, where no player would see the game; that only
     // makes sense when asked for by name.
     const char* driver = SDL_GetCurrentVideoDriver();
     const char* asked = SDL_getenv("SDL_VIDEODRIVER");
-    if (driver && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0) && !(asked && *asked))
+    if (driver && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0) &&
+        !(asked && *asked))
         return fail("cannot open a window (no display: neither DISPLAY nor WAYLAND_DISPLAY leads to one); " +
                     std::string(kHeadless));
 
@@ -61,7 +62,8 @@ bool GameWindow::Open(const std::string& title, int width, int height, bool vsyn
     if (!window_) return fail(std::string("cannot open a window (") + SDL_GetError() + "); " + kHeadless);
     SDL_SetWindowMinimumSize(window_, 180, 320);
     context_ = SDL_GL_CreateContext(window_);
-    if (!context_) return fail(std::string("OpenGL 3.3 is not available (") + SDL_GetError() + "); " + kHeadless);
+    if (!context_)
+        return fail(std::string("OpenGL 3.3 is not available (") + SDL_GetError() + "); " + kHeadless);
     SDL_GL_MakeCurrent(window_, context_);
     std::string missing;
     if (!gl_.Load(&missing)) return fail("OpenGL 3.3 is not available (no " + missing + "); " + kHeadless);
@@ -75,7 +77,8 @@ bool GameWindow::Open(const std::string& title, int width, int height, bool vsyn
 
     renderer_ = std::make_unique<SceneRenderer>(gl_);
     std::string why;
-    if (!renderer_->Init(GlslFlavour::Desktop330, &why)) return fail("cannot build the scene shaders: " + why);
+    if (!renderer_->Init(GlslFlavour::Desktop330, &why))
+        return fail("cannot build the scene shaders: " + why);
 
     IMGUI_CHECKVERSION();
     ImGui::CreateContext();
@@ -91,8 +94,8 @@ bool GameWindow::Open(const std::string& title, int width, int height, bool vsyn
     SDL_GetWindowSize(window_, &ww, &wh);
     SDL_GL_GetDrawableSize(window_, &dw, &dh);
     if (!painter_.LoadFonts(kFontPath, ww > 0 ? static_cast<float>(dw) / ww : 1.0f))
-        SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "%s is missing (package fonts-dejavu-core); using the built-in font",
-                    kFontPath);
+        SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION,
+                    "%s is missing (package fonts-dejavu-core); using the built-in font", kFontPath);
     return true;
 }
 
@@ -131,19 +134,21 @@ void GameWindow::Render(engine::Engine& engine) {
     gl_.Viewport(x, y, w, h);
     gl_.ClearColor(frame_.clearColor.r, frame_.clearColor.g, frame_.clearColor.b, 1);
     gl_.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    if (!getenv("X_NO_SCENE")) renderer_->Draw(frame_);
+    renderer_->Draw(frame_);
     gl_.Disable(GL_SCISSOR_TEST);
     gl_.Viewport(0, 0, dw, dh);
 
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
     ImGui::NewFrame();
-    if (!getenv("X_NO_UI")) painter_.Paint(engine, inWindow, *ImGui::GetBackgroundDrawList());
+    painter_.Paint(engine, inWindow, *ImGui::GetBackgroundDrawList());
     ImGui::Render();
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
 }
 
-void GameWindow::Present() { SDL_GL_SwapWindow(window_); }
+void GameWindow::Present() {
+    SDL_GL_SwapWindow(window_);
+}
 
 PixelImage GameWindow::ReadPixels() {
     PixelImage img;

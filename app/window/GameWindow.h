@@ -17,7 +17,7 @@ namespace window {
 
 /// One portrait game window: the 3D view and the UI, letterboxed to the reference aspect.
 class GameWindow {
-public:
+  public:
     /// The UI's font.
     static constexpr const char* kFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
@@ -47,7 +47,7 @@ public:
     const SceneFrame& lastFrame() const { return frame_; }
     int lastDrawCalls() const { return renderer_ ? renderer_->drawCalls() : 0; }
 
-private:
+  private:
     SDL_Window* window_ = nullptr;
     SDL_GLContext context_ = nullptr;
     bool sdlStarted_ = false;

@@ -5,11 +5,11 @@
 namespace window {
 
 bool GlFunctions::Load(std::string* missing) {
-#define BRANNOCK_GL_LOAD(name, type)                                            \
-    name = reinterpret_cast<type>(SDL_GL_GetProcAddress("gl" #name));           \
-    if (!name) {                                                                \
-        if (missing) *missing = "gl" #name;                                     \
-        return false;                                                           \
+#define BRANNOCK_GL_LOAD(name, type)                                  \
+    name = reinterpret_cast<type>(SDL_GL_GetProcAddress("gl" #name)); \
+    if (!name) {                                                      \
+        if (missing) *missing = "gl" #name;                           \
+        return false;                                                 \
     }
     BRANNOCK_GL_FUNCTIONS(BRANNOCK_GL_LOAD)
 #undef BRANNOCK_GL_LOAD

@@ -13,7 +13,9 @@ Letterbox Letterbox::Fit(float windowWidth, float windowHeight) {
     return {(windowWidth - w) * 0.5f, (windowHeight - h) * 0.5f, w, h};
 }
 
-float Letterbox::Scale() const { return width / engine::kReferenceWidth; }
+float Letterbox::Scale() const {
+    return width / engine::kReferenceWidth;
+}
 
 engine::Vec2 Letterbox::ToReference(engine::Vec2 p) const {
     float s = Scale();

@@ -1,6 +1,7 @@
 #include "app/window/Meshes.h"
 
 #include <cmath>
+#include <functional>
 
 namespace window {
 namespace {
@@ -20,7 +21,7 @@ constexpr float kCabin[4] = {0.93f, 0.93f, 0.9f, 0};
 constexpr float kTrunk[4] = {0.45f, 0.3f, 0.17f, 0};
 
 class Builder {
-public:
+  public:
     explicit Builder(MeshData& out) : out_(out) {}
 
     uint16_t Vertex(Vec3 p, Vec3 n, const float* c) {
@@ -58,30 +59,60 @@ public:
             }
     }
 
-    // A cylinder or, with topRadius 0, a cone; flat shaded caps, smooth sides.
+    // A cylinder or, with topRadius 0, a cone: smooth sides, flat caps.
     void Round(Vec3 base, float radius, float topRadius, float height, int segments, const float* c) {
         float slope = (radius - topRadius) / height;
+        Vec3 top{0, height, 0};
+        auto dir = [segments](int i) {
+            float a = 2 * kPi * static_cast<float>(i % segments) / static_cast<float>(segments);
+            return Vec3{std::cos(a), 0, std::sin(a)};
+        };
+        uint16_t first = static_cast<uint16_t>(out_.vertices.size());
         for (int i = 0; i < segments; ++i) {
-            float a0 = 2 * kPi * i / segments, a1 = 2 * kPi * (i + 1) / segments;
-            Vec3 d0{std::cos(a0), 0, std::sin(a0)}, d1{std::cos(a1), 0, std::sin(a1)};
-            Vec3 n0 = Vec3{d0.x, slope, d0.z}.Normalized(), n1 = Vec3{d1.x, slope, d1.z}.Normalized();
-            Vec3 top{0, height, 0};
-            uint16_t b0 = Vertex(base + d0 * radius, n0, c), b1 = Vertex(base + d1 * radius, n1, c);
-            if (topRadius > 0) {
-                uint16_t t0 = Vertex(base + top + d0 * topRadius, n0, c);
-                uint16_t t1 = Vertex(base + top + d1 * topRadius, n1, c);
-                Triangle(b0, b1, t1);
-                Triangle(b0, t1, t0);
-                uint16_t tc = Vertex(base + top, {0, 1, 0}, c);
-                Triangle(tc, Vertex(base + top + d0 * topRadius, {0, 1, 0}, c),
-                         Vertex(base + top + d1 * topRadius, {0, 1, 0}, c));
-            } else {
-                Vec3 mid = (n0 + n1).Normalized();
-                Triangle(b0, b1, Vertex(base + top, mid, c));
-            }
-            uint16_t bc = Vertex(base, {0, -1, 0}, c);
-            Triangle(bc, Vertex(base + d1 * radius, {0, -1, 0}, c), Vertex(base + d0 * radius, {0, -1, 0}, c));
+            Vec3 d = dir(i);
+            Vec3 n = Vec3{d.x, slope, d.z}.Normalized();
+            Vertex(base + d * radius, n, c);
+            if (topRadius > 0) Vertex(base + top + d * topRadius, n, c);
         }
+        for (int i = 0; i < segments; ++i) {
+            int j = (i + 1) % segments;
+            if (topRadius > 0) {
+                auto b = [&](int k) { return static_cast<uint16_t>(first + 2 * k); };
+                Triangle(b(i), b(j), static_cast<uint16_t>(b(j) + 1));
+                Triangle(b(i), static_cast<uint16_t>(b(j) + 1), static_cast<uint16_t>(b(i) + 1));
+            } else {
+                // A cone's tip needs a normal per face.
+                Vec3 mid = (Vec3{dir(i).x, slope, dir(i).z}.Normalized() +
+                            Vec3{dir(j).x, slope, dir(j).z}.Normalized());
+                Triangle(static_cast<uint16_t>(first + i), static_cast<uint16_t>(first + j),
+                         Vertex(base + top, mid.Normalized(), c));
+            }
+        }
+        Cap(base, radius, {0, -1, 0}, segments, c);
+        if (topRadius > 0) Cap(base + top, topRadius, {0, 1, 0}, segments, c);
+    }
+
+    // A flat disc split into large triangles first (halving each arc), so software rasterisers meet few
+    // long, thin triangles even on a disc as wide as the island.
+    void Cap(Vec3 centre, float radius, Vec3 n, int segments, const float* c) {
+        uint16_t first = static_cast<uint16_t>(out_.vertices.size());
+        for (int i = 0; i < segments; ++i) {
+            float a = 2 * kPi * static_cast<float>(i) / static_cast<float>(segments);
+            Vertex(centre + Vec3{std::cos(a), 0, std::sin(a)} * radius, n, c);
+        }
+        auto at = [&](int i) { return static_cast<uint16_t>(first + i % segments); };
+        std::vector<int> corners;
+        for (int k = 0; k < 4; ++k) corners.push_back(k * segments / 4);
+        Triangle(at(corners[0]), at(corners[1]), at(corners[2]));
+        Triangle(at(corners[0]), at(corners[2]), at(corners[3]));
+        std::function<void(int, int)> split = [&](int a, int b) {
+            if (b - a < 2) return;
+            int m = (a + b) / 2;
+            Triangle(at(a), at(m), at(b));
+            split(a, m);
+            split(m, b);
+        };
+        for (int k = 0; k < 4; ++k) split(corners[k], k == 3 ? segments : corners[k + 1]);
     }
 
     void Sphere(Vec3 center, float radius, int slices, int stacks, const float* c) {
@@ -113,7 +144,7 @@ public:
         }
     }
 
-private:
+  private:
     MeshData& out_;
 };
 
@@ -138,7 +169,8 @@ MeshData BuildMesh(engine::Shape shape) {
             b.Round({0, -0.5f, 0}, 0.5f, 0, 1.0f, 20, kMaterial);
             break;
         case engine::Shape::Plane:
-            b.Quad({-0.5f, 0, -0.5f}, {0.5f, 0, -0.5f}, {0.5f, 0, 0.5f}, {-0.5f, 0, 0.5f}, {0, 1, 0}, kMaterial);
+            b.Quad({-0.5f, 0, -0.5f}, {0.5f, 0, -0.5f}, {0.5f, 0, 0.5f}, {-0.5f, 0, 0.5f}, {0, 1, 0},
+                   kMaterial);
             break;
         case engine::Shape::Figure:
             // Boots, legs, shirt (the material), arms, head, and a cap whose peak shows the heading.

@@ -15,7 +15,8 @@ PointerInput::Finger* PointerInput::FindLive(Source source, SDL_FingerID sdlId) 
 
 int PointerInput::FreeId() const {
     for (int id = 0;; ++id)
-        if (std::none_of(fingers_.begin(), fingers_.end(), [id](const Finger& f) { return f.id == id; })) return id;
+        if (std::none_of(fingers_.begin(), fingers_.end(), [id](const Finger& f) { return f.id == id; }))
+            return id;
 }
 
 void PointerInput::Add(Source source, SDL_FingerID sdlId, engine::Vec2 position) {
@@ -130,7 +131,8 @@ PointerFrame PointerInput::NextFrame(double now) {
         t.fingerId = f.id;
         t.position = f.position;
         if (!f.began) {
-            // Began reports where the finger went down; a move or release in the same frame follows next frame.
+            // Began reports where the finger went down; a move or release in the same frame follows next
+            // frame.
             t.position = f.reported;
             t.phase = engine::TouchPhase::Began;
             f.began = true;
@@ -145,7 +147,7 @@ PointerFrame PointerInput::NextFrame(double now) {
             t.phase = f.canceled ? engine::TouchPhase::Canceled : engine::TouchPhase::Ended;
         } else {
             t.phase = (t.deltaPosition.x != 0 || t.deltaPosition.y != 0) ? engine::TouchPhase::Moved
-                                                                          : engine::TouchPhase::Stationary;
+                                                                         : engine::TouchPhase::Stationary;
             kept.push_back(f);
         }
         out.touches.push_back(t);

@@ -23,7 +23,7 @@ struct PointerFrame {
 
 /// Collects pointer events between frames.
 class PointerInput {
-public:
+  public:
     /// Reference units between the two synthetic pinch fingers when a pinch starts.
     static constexpr float kPinchStartDistance = 300.0f;
     /// Seconds without pinch events after which the synthetic fingers lift.
@@ -41,7 +41,7 @@ public:
     /// Number of fingers down or about to report their end.
     size_t fingerCount() const { return fingers_.size(); }
 
-private:
+  private:
     enum class Source { Mouse, Touch, Pinch };
     struct Finger {
         int id = 0;

@@ -45,13 +45,6 @@ float Random01(uint32_t seed) {
     return static_cast<float>(seed & 0xffffff) / static_cast<float>(0x1000000);
 }
 
-const engine::Animator* AnimatorOf(const engine::SceneObject& o) {
-    for (size_t c = 0; c < o.componentCount(); ++c)
-        if (typeid(o.component(c)) == typeid(engine::Animator) && o.component(c).enabled())
-            return static_cast<const engine::Animator*>(&o.component(c));
-    return nullptr;
-}
-
 void SetColor(Instance& i, engine::Color c) {
     i.color[0] = c.r;
     i.color[1] = c.g;
@@ -65,6 +58,23 @@ void ShowAll(Instance& i) {
 }
 
 }  // namespace
+
+void SceneCollector::SortByDistance(std::array<std::vector<Instance>, kShapeCount>& lists, engine::Vec3 from,
+                                    bool farFirst) {
+    for (auto& list : lists) {
+        if (list.size() < 2) continue;
+        order_.clear();
+        for (size_t i = 0; i < list.size(); ++i) {
+            engine::Vec3 d = list[i].model.Translation() - from;
+            float key = engine::Vec3::Dot(d, d);
+            order_.push_back({farFirst ? -key : key, static_cast<uint32_t>(i)});
+        }
+        std::sort(order_.begin(), order_.end());
+        sorted_.clear();
+        for (auto& [key, i] : order_) sorted_.push_back(list[i]);
+        list.swap(sorted_);
+    }
+}
 
 size_t SceneFrame::InstanceCount() const {
     size_t n = 0;
@@ -106,9 +116,11 @@ void SceneCollector::Collect(engine::Engine& engine, float aspect, SceneFrame& o
     bool onlyWater = camPos.y > 0;
     for (float sx : {-1.0f, 1.0f})
         for (float sy : {-1.0f, 1.0f})
-            if ((camRot * engine::Vec3{sx * tanHalf * aspect, sy * tanHalf, 1}).y >= -1e-3f) onlyWater = false;
+            if ((camRot * engine::Vec3{sx * tanHalf * aspect, sy * tanHalf, 1}).y >= -1e-3f)
+                onlyWater = false;
     float sun = std::max(out.lightDirection.y, 0.0f);
-    engine::Color litSea{kSeaColor.r * (kAmbient.r + kSunColor.r * sun), kSeaColor.g * (kAmbient.g + kSunColor.g * sun),
+    engine::Color litSea{kSeaColor.r * (kAmbient.r + kSunColor.r * sun),
+                         kSeaColor.g * (kAmbient.g + kSunColor.g * sun),
                          kSeaColor.b * (kAmbient.b + kSunColor.b * sun), 1};
     out.clearColor = onlyWater ? litSea : kSkyColor;
     if (!onlyWater) {
@@ -120,33 +132,45 @@ void SceneCollector::Collect(engine::Engine& engine, float aspect, SceneFrame& o
     }
 
     // Near to far lets the depth test skip hidden surfaces; see-through ones blend far to near.
-    auto distance2 = [camPos](const Instance& i) {
-        engine::Vec3 d = i.model.Translation() - camPos;
-        return engine::Vec3::Dot(d, d);
-    };
-    auto nearFirst = [&](const Instance& a, const Instance& b) { return distance2(a) < distance2(b); };
-    for (auto* lists : {&out.opaque, &out.cut})
-        for (auto& list : *lists) std::sort(list.begin(), list.end(), nearFirst);
-    for (auto* lists : {&out.transparent, &out.transparentCut})
-        for (auto& list : *lists)
-            std::sort(list.begin(), list.end(), [&](const Instance& a, const Instance& b) { return nearFirst(b, a); });
+    for (auto* lists : {&out.opaque, &out.cut}) SortByDistance(*lists, camPos, false);
+    for (auto* lists : {&out.transparent, &out.transparentCut}) SortByDistance(*lists, camPos, true);
     for (auto it = bursts_.begin(); it != bursts_.end();)
         it = it->second.seenFrame == frame_ ? std::next(it) : bursts_.erase(it);
+}
+
+SceneCollector::Kind SceneCollector::KindOf(const engine::Component& c) {
+    // This runs for every component of the island every frame: compare type identities by address and
+    // remember the answer per type (the engine's components are final in practice: copies go by type).
+    const std::type_info* type = &typeid(c);
+    for (auto& [t, k] : kinds_)
+        if (t == type) return k;
+    Kind k = *type == typeid(engine::MeshRenderer)     ? Kind::Renderer
+             : *type == typeid(engine::ParticleSystem) ? Kind::Particles
+             : *type == typeid(engine::Camera)         ? Kind::Camera
+             : *type == typeid(engine::Animator)       ? Kind::Animator
+                                                       : Kind::Other;
+    kinds_.push_back({type, k});
+    return k;
+}
+
+const engine::Animator* SceneCollector::AnimatorOf(const engine::SceneObject& o) {
+    for (size_t c = 0; c < o.componentCount(); ++c)
+        if (o.component(c).enabled() && KindOf(o.component(c)) == Kind::Animator)
+            return static_cast<const engine::Animator*>(&o.component(c));
+    return nullptr;
 }
 
 void SceneCollector::Visit(const engine::SceneObject& object, const Mat4& parent, SceneFrame& out) {
     if (!object.activeSelf()) return;
     Mat4 world = parent * Mat4::FromTrs(object.localPosition(), object.localRotation(), object.localScale());
-    // Exact type tests: this runs for every component of the island every frame, and these engine
-    // components are final in practice (their copies are made by type).
     for (size_t c = 0; c < object.componentCount(); ++c) {
         engine::Component& comp = object.component(c);
         if (!comp.enabled()) continue;
-        const std::type_info& type = typeid(comp);
-        if (type == typeid(engine::Camera)) {
+        Kind kind = KindOf(comp);
+        if (kind == Kind::Camera) {
             // The first active camera tagged "MainCamera", in the order Camera::Main finds it.
             if (!mainCamera_ && object.tag == "MainCamera") mainCamera_ = static_cast<engine::Camera*>(&comp);
-        } else if (type == typeid(engine::MeshRenderer)) {
+        } else if (kind == Kind::Renderer) {
             auto* r = static_cast<engine::MeshRenderer*>(&comp);
             if (!r->visible || r->shape == engine::Shape::None) continue;
             size_t shape = static_cast<size_t>(r->shape);
@@ -172,9 +196,10 @@ void SceneCollector::Visit(const engine::SceneObject& object, const Mat4& parent
                 inst.plane[3] = -engine::Vec3::Dot(n, m->planePosition);
             }
             bool seeThrough = m && (m->transparent || m->color.a < 0.999f);
-            auto& lists = seeThrough ? (cut ? out.transparentCut : out.transparent) : (cut ? out.cut : out.opaque);
+            auto& lists =
+                seeThrough ? (cut ? out.transparentCut : out.transparent) : (cut ? out.cut : out.opaque);
             lists[shape].push_back(inst);
-        } else if (type == typeid(engine::ParticleSystem)) {
+        } else if (kind == Kind::Particles) {
             AddParticles(static_cast<engine::ParticleSystem&>(comp), world, out);
         }
     }
@@ -212,10 +237,12 @@ void SceneCollector::AddParticles(const engine::ParticleSystem& ps, const Mat4& 
         float angle = Random01(seed) * 6.2831853f;
         float rise = 0.4f + 0.6f * Random01(seed + 1);
         float speed = (1.5f + 1.5f * Random01(seed + 2)) * scale;
-        engine::Vec3 dir = engine::Vec3{std::cos(angle) * (1 - rise), rise, std::sin(angle) * (1 - rise)}.Normalized();
+        engine::Vec3 dir =
+            engine::Vec3{std::cos(angle) * (1 - rise), rise, std::sin(angle) * (1 - rise)}.Normalized();
         engine::Vec3 p = origin + dir * (speed * t) + engine::Vec3{0, -4.0f * scale * t * t, 0};
         Instance inst;
-        inst.model = Mat4::FromTrs(p, engine::Quat::AngleAxis(t * 360.0f + i * 37.0f, dir), {size, size, size});
+        inst.model =
+            Mat4::FromTrs(p, engine::Quat::AngleAxis(t * 360.0f + i * 37.0f, dir), {size, size, size});
         SetColor(inst, c);
         ShowAll(inst);
         list.push_back(inst);

@@ -2,7 +2,9 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <typeinfo>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "app/window/Mat4.h"
@@ -45,7 +47,7 @@ struct SceneFrame {
 
 /// Walks the loaded scenes each frame; keeps the little state particle bursts need between frames.
 class SceneCollector {
-public:
+  public:
     /// Seconds a particle lives.
     static constexpr float kParticleLifetime = 0.9f;
     /// Edge of a particle cube, in metres at scale 1.
@@ -57,16 +59,24 @@ public:
     /// `aspect` is width over height of the view.
     void Collect(engine::Engine& engine, float aspect, SceneFrame& out);
 
-private:
+  private:
     struct Burst {
         int plays = -1;
         double start = 0;
         uint64_t seenFrame = 0;
     };
+    enum class Kind { Renderer, Particles, Camera, Animator, Other };
+    Kind KindOf(const engine::Component& c);
+    const engine::Animator* AnimatorOf(const engine::SceneObject& o);
+    void SortByDistance(std::array<std::vector<Instance>, kShapeCount>& lists, engine::Vec3 from,
+                        bool farFirst);
     void Visit(const engine::SceneObject& object, const Mat4& parent, SceneFrame& out);
     void AddParticles(const engine::ParticleSystem& ps, const Mat4& world, SceneFrame& out);
 
     std::unordered_map<const engine::ParticleSystem*, Burst> bursts_;
+    std::vector<std::pair<const std::type_info*, Kind>> kinds_;
+    std::vector<std::pair<float, uint32_t>> order_;
+    std::vector<Instance> sorted_;
     const engine::Camera* mainCamera_ = nullptr;
     uint64_t frame_ = 0;
     double now_ = 0;

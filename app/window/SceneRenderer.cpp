@@ -1,7 +1,6 @@
 #include "app/window/SceneRenderer.h"
 
 #include <cstddef>
-#include <cstdlib>
 
 #include "app/window/Meshes.h"
 
@@ -87,7 +86,8 @@ void SceneRenderer::Use(const Program& p, const SceneFrame& frame) {
 
 bool SceneRenderer::Init(GlslFlavour flavour, std::string* error) {
     if (!BuildScene(plain_, ShaderStage::SceneVertex, ShaderStage::SceneFragment, flavour, error) ||
-        !BuildScene(reveal_, ShaderStage::SceneRevealVertex, ShaderStage::SceneRevealFragment, flavour, error))
+        !BuildScene(reveal_, ShaderStage::SceneRevealVertex, ShaderStage::SceneRevealFragment, flavour,
+                    error))
         return false;
 
     gl_.GenBuffers(1, &instanceBuffer_);
@@ -111,8 +111,9 @@ bool SceneRenderer::Init(GlslFlavour flavour, std::string* error) {
         attrib(kAttrVertexColor, 4, offsetof(MeshVertex, r));
         gl_.GenBuffers(1, &m.indexBuffer);
         gl_.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.indexBuffer);
-        gl_.BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(uint16_t)),
-                       mesh.indices.data(), GL_STATIC_DRAW);
+        gl_.BufferData(GL_ELEMENT_ARRAY_BUFFER,
+                       static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(uint16_t)), mesh.indices.data(),
+                       GL_STATIC_DRAW);
         m.indexCount = static_cast<GLsizei>(mesh.indices.size());
         gl_.BindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
         for (GLuint slot = kAttrModel0; slot <= kAttrPlane; ++slot) {
@@ -153,8 +154,8 @@ void SceneRenderer::Draw(const SceneFrame& frame) {
     size_t bytes = staging_.size() * sizeof(Instance);
     if (staging_.size() > instanceCapacity_) {
         instanceCapacity_ = staging_.size() * 2;
-        gl_.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_ * sizeof(Instance)), nullptr,
-                       GL_STREAM_DRAW);
+        gl_.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_ * sizeof(Instance)),
+                       nullptr, GL_STREAM_DRAW);
     }
     if (bytes) gl_.BufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), staging_.data());
 
@@ -176,12 +177,12 @@ void SceneRenderer::Draw(const SceneFrame& frame) {
             first += lists[s].size();
         }
     };
-    if (!getenv("X_NO_O")) pass(plain_, frame.opaque);
+    pass(plain_, frame.opaque);
     pass(reveal_, frame.cut);
     gl_.Enable(GL_BLEND);
     gl_.BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     gl_.DepthMask(GL_FALSE);
-    if (!getenv("X_NO_T")) pass(plain_, frame.transparent);
+    pass(plain_, frame.transparent);
     pass(reveal_, frame.transparentCut);
     gl_.DepthMask(GL_TRUE);
     gl_.Disable(GL_BLEND);

@@ -11,7 +11,7 @@ namespace window {
 
 /// GPU side of the 3D view. Needs a current context for its whole life.
 class SceneRenderer {
-public:
+  public:
     explicit SceneRenderer(const GlFunctions& gl) : gl_(gl) {}
     ~SceneRenderer();
     SceneRenderer(const SceneRenderer&) = delete;
@@ -24,7 +24,7 @@ public:
     /// Draw calls issued by the last Draw.
     int drawCalls() const { return drawCalls_; }
 
-private:
+  private:
     struct ShapeMesh {
         GLuint vao = 0, vertexBuffer = 0, indexBuffer = 0;
         GLsizei indexCount = 0;
@@ -33,7 +33,8 @@ private:
         GLuint id = 0;
         GLint viewProjection = -1, lightDirection = -1, lightColor = -1, ambient = -1;
     };
-    bool BuildScene(Program& p, ShaderStage vertex, ShaderStage fragment, GlslFlavour flavour, std::string* error);
+    bool BuildScene(Program& p, ShaderStage vertex, ShaderStage fragment, GlslFlavour flavour,
+                    std::string* error);
     void Use(const Program& p, const SceneFrame& frame);
     void DrawBatch(size_t shape, const std::vector<Instance>& list, size_t firstInstance);
 

@@ -86,7 +86,8 @@ void main() {
 }  // namespace
 
 std::string GlslHeader(GlslFlavour flavour) {
-    return flavour == GlslFlavour::Desktop330 ? "#version 330 core\n" : "#version 300 es\nprecision highp float;\n";
+    return flavour == GlslFlavour::Desktop330 ? "#version 330 core\n"
+                                              : "#version 300 es\nprecision highp float;\n";
 }
 
 std::string ShaderSource(ShaderStage stage, GlslFlavour flavour) {

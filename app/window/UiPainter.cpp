@@ -111,12 +111,24 @@ engine::Color SpriteColor(std::string_view sprite, engine::Color color) {
     float x = 1 - std::abs(std::fmod(hue, 2.0f) - 1);
     float r = 0, g = 0, b = 0;
     switch (static_cast<int>(hue)) {
-        case 0: r = 1, g = x; break;
-        case 1: r = x, g = 1; break;
-        case 2: g = 1, b = x; break;
-        case 3: g = x, b = 1; break;
-        case 4: r = x, b = 1; break;
-        default: r = 1, b = x; break;
+        case 0:
+            r = 1, g = x;
+            break;
+        case 1:
+            r = x, g = 1;
+            break;
+        case 2:
+            g = 1, b = x;
+            break;
+        case 3:
+            g = x, b = 1;
+            break;
+        case 4:
+            r = x, b = 1;
+            break;
+        default:
+            r = 1, b = x;
+            break;
     }
     return {0.45f + 0.4f * r, 0.45f + 0.4f * g, 0.45f + 0.4f * b, 1};
 }
@@ -124,7 +136,8 @@ engine::Color SpriteColor(std::string_view sprite, engine::Color color) {
 bool UiPainter::LoadFonts(const char* ttfPath, float pixelScale) {
     ImGuiIO& io = ImGui::GetIO();
     pixelScale_ = pixelScale > 0 ? pixelScale : 1;
-    static const ImWchar kRanges[] = {0x0020, 0x00FF, 0x2010, 0x2027, 0x20AC, 0x20AC, 0x2190, 0x2193, 0x2715, 0x2716, 0};
+    static const ImWchar kRanges[] = {0x0020, 0x00FF, 0x2010, 0x2027, 0x20AC, 0x20AC,
+                                      0x2190, 0x2193, 0x2715, 0x2716, 0};
     bool found = false;
     if (FILE* f = std::fopen(ttfPath, "rb")) {
         std::fclose(f);
@@ -183,14 +196,15 @@ void UiPainter::Paint(engine::Engine& engine, const Letterbox& box, ImDrawList& 
                 }
                 float widest = 0;
                 for (auto l : lines)
-                    widest = std::max(widest, font->CalcTextSizeA(size, FLT_MAX, 0, l.data(), l.data() + l.size()).x);
+                    widest = std::max(widest,
+                                      font->CalcTextSizeA(size, FLT_MAX, 0, l.data(), l.data() + l.size()).x);
                 if (widest > r.Width() && widest > 0) size *= r.Width() / widest;
                 float lineHeight = size;
                 float y = (r.min.y + r.max.y) * 0.5f - lineHeight * lines.size() * 0.5f;
                 ImU32 col = tone(text->color);
                 for (auto l : lines) {
                     float lw = font->CalcTextSizeA(size, FLT_MAX, 0, l.data(), l.data() + l.size()).x;
-                    float x = text->align == engine::TextAlign::Left     ? r.min.x
+                    float x = text->align == engine::TextAlign::Left    ? r.min.x
                               : text->align == engine::TextAlign::Right ? r.max.x - lw
                                                                         : (r.min.x + r.max.x - lw) * 0.5f;
                     list.AddText(font, size, {x, y}, col, l.data(), l.data() + l.size());
@@ -211,8 +225,9 @@ void UiPainter::Paint(engine::Engine& engine, const Letterbox& box, ImDrawList& 
                 list.AddRectFilled(r.min, r.max, tone({0.26f, 0.55f, 0.86f, 1}), rounding);
         } else if (auto* toggle = dynamic_cast<engine::Toggle*>(w)) {
             float h = r.Height(), knob = h * 0.42f;
-            list.AddRectFilled(r.min, r.max, tone(toggle->isOn ? engine::Color{0.3f, 0.72f, 0.36f, 1}
-                                                               : engine::Color{0.5f, 0.5f, 0.54f, 1}),
+            list.AddRectFilled(r.min, r.max,
+                               tone(toggle->isOn ? engine::Color{0.3f, 0.72f, 0.36f, 1}
+                                                 : engine::Color{0.5f, 0.5f, 0.54f, 1}),
                                h * 0.5f);
             float cx = toggle->isOn ? r.max.x - h * 0.5f : r.min.x + h * 0.5f;
             list.AddCircleFilled({cx, (r.min.y + r.max.y) * 0.5f}, knob, tone({1, 1, 1, 1}));

@@ -16,7 +16,7 @@ engine::Color SpriteColor(std::string_view sprite, engine::Color color);
 
 /// Paints every widget of ui::DrawList each frame.
 class UiPainter {
-public:
+  public:
     /// Font sizes loaded into the atlas; text picks the smallest that is not smaller than it needs.
     static constexpr float kFontSizes[] = {18.0f, 36.0f, 72.0f};
 
@@ -26,7 +26,7 @@ public:
     /// Draws the widgets into `list` inside `box` (window units).
     void Paint(engine::Engine& engine, const Letterbox& box, ImDrawList& list) const;
 
-private:
+  private:
     ImFont* FontFor(float sizeInWindowUnits) const;
     ImFont* fonts_[3] = {};
     float pixelScale_ = 1;

@@ -15,7 +15,8 @@ namespace window {
 namespace {
 
 double Seconds() {
-    return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency());
+    return static_cast<double>(SDL_GetPerformanceCounter()) /
+           static_cast<double>(SDL_GetPerformanceFrequency());
 }
 
 // Queues a left click at a reference point as the mouse would send it.
@@ -76,7 +77,8 @@ int RunWindow(engine::Engine& engine, const WindowOptions& o) {
         double now = Seconds();
         while (SDL_PollEvent(&e)) {
             if (appEvents.Handle(engine, e) == AppEventResult::Quit) return 0;
-            if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) pointer.CancelAll();
+            if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+                pointer.CancelAll();
             pointer.Handle(e, win.box(), win.windowSize(), now);
         }
         if (appEvents.minimised()) {
@@ -97,19 +99,19 @@ int RunWindow(engine::Engine& engine, const WindowOptions& o) {
         for (engine::Vec2 p : input.presses) engine::ui::TapAt(engine, p);
         if (o.stats) o.stats->updateMs.push_back(static_cast<float>((Seconds() - updateStart) * 1000.0));
         if (engine.app.quitRequested) return finish(0);
-        if (o.openUrls)
+        if (o.openUrls && o.screenshotPath.empty())
             for (; urlsOpened < engine.app.openedUrls.size(); ++urlsOpened)
                 SDL_OpenURL(engine.app.openedUrls[urlsOpened].c_str());
 
         double renderStart = Seconds();
         win.Render(engine);
-        if (o.measureRender) win.gl().Finish();
         if (o.stats) o.stats->renderMs.push_back(static_cast<float>((Seconds() - renderStart) * 1000.0));
 
         if (!o.screenshotPath.empty() && engine.time.time + 1e-9 >= o.screenshotAt) {
             PixelImage shot = win.ReadPixels();
             if (!WritePng(o.screenshotPath, shot, &error)) {
-                std::fprintf(stderr, "brannock: cannot write %s: %s\n", o.screenshotPath.c_str(), error.c_str());
+                std::fprintf(stderr, "brannock: cannot write %s: %s\n", o.screenshotPath.c_str(),
+                             error.c_str());
                 return finish(1);
             }
             return finish(0);

@@ -16,7 +16,7 @@ struct WindowStats {
     double firstFrameSeconds = 0;
     /// Milliseconds each frame spent in the game's update (the engine frame and UI presses).
     std::vector<float> updateMs;
-    /// Milliseconds each frame spent drawing (scene and UI, until the GPU finished when measured).
+    /// Milliseconds each frame spent issuing the drawing of scene and UI (the GPU may finish later).
     std::vector<float> renderMs;
     /// Milliseconds each frame spent showing the picture (buffer swap).
     std::vector<float> presentMs;
@@ -35,12 +35,10 @@ struct WindowOptions {
     std::vector<std::pair<double, engine::Vec2>> clicks;
     /// Closes the window (as the player would) once game time reaches this; negative: never.
     double quitAt = -1;
-    /// Opens URLs the game asks for in the browser; tests and screenshots leave it off.
+    /// Opens URLs the game asks for in the browser (never in a screenshot run).
     bool openUrls = true;
     /// When set, filled in while running.
     WindowStats* stats = nullptr;
-    /// Waits for the GPU after each frame so `stats->renderMs` holds the whole render time.
-    bool measureRender = false;
 };
 
 /// Runs the game in a window on an engine whose scenes are registered and first scene loaded.

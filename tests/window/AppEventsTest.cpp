@@ -1,18 +1,18 @@
-#include "app/window/AppEvents.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "app/window/AppEvents.h"
+
 namespace {
 
 // Writes down every application message it hears.
 class Listener : public engine::Component {
-public:
+  public:
     std::vector<std::string>* log = nullptr;
 
-protected:
+  protected:
     void OnFocus(bool f) override { log->push_back(f ? "focus" : "blur"); }
     void OnPause(bool p) override { log->push_back(p ? "pause" : "resume"); }
     void OnQuit() override { log->push_back("quit"); }

@@ -59,7 +59,8 @@ TEST(GameWindow, ScreenshotShowsSeaIslandAndTheMoneyLabel) {
     // The middle band of the screen shows both the sea (blue) and the island (green or sand).
     spawn::PixelRect middle{0, img.height / 4, img.width, img.height * 3 / 4};
     int sea = spawn::Count(img, middle, [](Rgb c) { return c.b > c.r + 40 && c.b > c.g; });
-    int land = spawn::Count(img, middle, [](Rgb c) { return c.g > c.b + 30 || (c.r > c.b + 40 && c.g > c.b + 20); });
+    int land =
+        spawn::Count(img, middle, [](Rgb c) { return c.g > c.b + 30 || (c.r > c.b + 40 && c.g > c.b + 20); });
     int area = (middle.x1 - middle.x0) * (middle.y1 - middle.y0);
     EXPECT_GT(sea, area / 50);
     EXPECT_GT(land, area / 10);
@@ -95,8 +96,8 @@ TEST(GameWindow, ClickOnAnAffordableUpgradeBuysIt) {
         ASSERT_TRUE(prefs->Save());
     }
     engine::Vec2 c = button.rect.Center();
-    spawn::Result second =
-        Play(dir, {"--click", std::to_string(c.x) + "," + std::to_string(c.y) + "@1", "--screenshot", png, "--at", "2"});
+    spawn::Result second = Play(dir, {"--click", std::to_string(c.x) + "," + std::to_string(c.y) + "@1",
+                                      "--screenshot", png, "--at", "2"});
     ASSERT_EQ(second.exitCode, 0) << second.output;
 
     // The saved game, as `brannock prefs get` reports it.
@@ -105,11 +106,11 @@ TEST(GameWindow, ClickOnAnAffordableUpgradeBuysIt) {
     auto left = Money::FromJson(money.output.substr(0, money.output.find('\n')));
     ASSERT_TRUE(left.has_value()) << money.output;
     EXPECT_LT(left->ToDouble(), 1e9) << "the upgrade was paid for";
-    auto after = levels();
-    bool raised = false;
-    for (auto& [key, value] : after)
-        if (std::atoi(value.c_str()) > std::atoi(before.count(key) ? before[key].c_str() : "1")) raised = true;
-    EXPECT_TRUE(raised) << "an upgrade level went up";
+    // One click buys one level of one upgrade.
+    int raisedBy = 0;
+    for (auto& [key, value] : levels())
+        raisedBy += std::atoi(value.c_str()) - std::atoi(before.count(key) ? before[key].c_str() : "1");
+    EXPECT_EQ(raisedBy, 1);
 }
 
 TEST(GameWindow, NoDisplayGivesAClearErrorAndExitCodeOne) {

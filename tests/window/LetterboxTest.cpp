@@ -1,6 +1,6 @@
-#include "app/window/Letterbox.h"
-
 #include <gtest/gtest.h>
+
+#include "app/window/Letterbox.h"
 
 namespace {
 
@@ -11,10 +11,10 @@ struct Case {
 
 TEST(Letterbox, FitsTheReferenceScreenCentredInAnyWindow) {
     const Case cases[] = {
-        {540, 960, {0, 0, 540, 960}},       // the default window: no bars
-        {1080, 960, {270, 0, 540, 960}},    // too wide: bars left and right
-        {540, 1200, {0, 120, 540, 960}},    // too tall: bars above and below
-        {2160, 3840, {0, 0, 2160, 3840}},   // high resolution, same shape
+        {540, 960, {0, 0, 540, 960}},      // the default window: no bars
+        {1080, 960, {270, 0, 540, 960}},   // too wide: bars left and right
+        {540, 1200, {0, 120, 540, 960}},   // too tall: bars above and below
+        {2160, 3840, {0, 0, 2160, 3840}},  // high resolution, same shape
     };
     for (const Case& c : cases) {
         window::Letterbox b = window::Letterbox::Fit(c.w, c.h);
@@ -26,7 +26,8 @@ TEST(Letterbox, FitsTheReferenceScreenCentredInAnyWindow) {
 }
 
 TEST(Letterbox, MapsWindowPointsToReferenceUnitsAndBack) {
-    window::Letterbox b = window::Letterbox::Fit(1080, 960);  // 0.5 window units per reference unit, x from 270
+    window::Letterbox b =
+        window::Letterbox::Fit(1080, 960);  // 0.5 window units per reference unit, x from 270
     engine::Vec2 corner = b.ToReference({270, 0});
     EXPECT_FLOAT_EQ(corner.x, 0);
     EXPECT_FLOAT_EQ(corner.y, 0);

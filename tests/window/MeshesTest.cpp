@@ -1,9 +1,8 @@
-#include "app/window/Meshes.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 
+#include "app/window/Meshes.h"
 #include "app/window/ShaderSources.h"
 
 namespace {
@@ -11,8 +10,12 @@ namespace {
 using engine::Shape;
 using engine::Vec3;
 
-Vec3 Pos(const window::MeshVertex& v) { return {v.px, v.py, v.pz}; }
-Vec3 Normal(const window::MeshVertex& v) { return {v.nx, v.ny, v.nz}; }
+Vec3 Pos(const window::MeshVertex& v) {
+    return {v.px, v.py, v.pz};
+}
+Vec3 Normal(const window::MeshVertex& v) {
+    return {v.nx, v.ny, v.nz};
+}
 
 // Back faces are culled, so a triangle wound the wrong way is a hole in the shape.
 TEST(Meshes, EveryShapeIsIndexedWithUnitNormalsAndOutwardWinding) {

@@ -1,6 +1,6 @@
-#include "app/window/PointerInput.h"
-
 #include <gtest/gtest.h>
+
+#include "app/window/PointerInput.h"
 
 namespace {
 

@@ -1,10 +1,9 @@
-#include "app/window/SceneCollector.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <functional>
 
+#include "app/window/SceneCollector.h"
 #include "engine/Render.h"
 
 namespace {
@@ -12,10 +11,12 @@ namespace {
 using engine::Shape;
 using engine::Vec3;
 
-size_t Idx(Shape s) { return static_cast<size_t>(s); }
+size_t Idx(Shape s) {
+    return static_cast<size_t>(s);
+}
 
 class SceneCollectorTest : public ::testing::Test {
-protected:
+  protected:
     SceneCollectorTest() : engine_(engine::PlayerPrefs::InMemory(), std::make_unique<engine::FakeClock>()) {}
 
     // Builds a scene with `fill` and runs one frame so it is live.
@@ -24,7 +25,8 @@ protected:
         engine_.LoadScene("S");
         engine_.Frame(0.0f);
     }
-    engine::MeshRenderer& Renderer(engine::Scene& s, const char* name, Shape shape, engine::SceneObject* parent = nullptr) {
+    engine::MeshRenderer& Renderer(engine::Scene& s, const char* name, Shape shape,
+                                   engine::SceneObject* parent = nullptr) {
         engine::SceneObject& o = s.Create(name, parent);
         auto& r = o.AddComponent<engine::MeshRenderer>();
         r.shape = shape;
@@ -75,7 +77,8 @@ TEST_F(SceneCollectorTest, SeaIsTheClearColourUnlessTheHorizonShows) {
         cam->SetLocalPosition({0, 10, -10});
         cam->AddComponent<engine::Camera>();
     });
-    const std::pair<float, bool> cases[] = {{60, false}, {35, false}, {20, true}, {0, true}};  // pitch, horizon
+    const std::pair<float, bool> cases[] = {
+        {60, false}, {35, false}, {20, true}, {0, true}};  // pitch, horizon
     for (auto [pitch, horizon] : cases) {
         cam->SetLocalEulerAngles({pitch, 0, 0});
         window::SceneFrame f = Collect();

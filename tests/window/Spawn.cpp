@@ -16,8 +16,10 @@ namespace {
 std::string Quote(const std::string& s) {
     std::string out = "'";
     for (char c : s) {
-        if (c == '\'') out.append("'\\''");
-        else out.push_back(c);
+        if (c == '\'')
+            out.append("'\\''");
+        else
+            out.push_back(c);
     }
     out.push_back('\'');
     return out;
@@ -54,8 +56,8 @@ std::string Self() {
 }
 
 std::filesystem::path TempDir(const std::string& name) {
-    auto dir = std::filesystem::temp_directory_path() /
-               ("brannock-window-" + name + "-" + std::to_string(getpid()));
+    auto dir =
+        std::filesystem::temp_directory_path() / ("brannock-window-" + name + "-" + std::to_string(getpid()));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     return dir;
@@ -69,7 +71,8 @@ Rgb At(const window::PixelImage& img, int x, int y) {
 }
 
 PixelRect ToPixels(const window::PixelImage& img, engine::Rect r) {
-    window::Letterbox box = window::Letterbox::Fit(static_cast<float>(img.width), static_cast<float>(img.height));
+    window::Letterbox box =
+        window::Letterbox::Fit(static_cast<float>(img.width), static_cast<float>(img.height));
     engine::Vec2 a = box.ToWindow({r.x, r.y}), b = box.ToWindow({r.x + r.w, r.y + r.h});
     return {static_cast<int>(a.x), static_cast<int>(a.y), static_cast<int>(b.x), static_cast<int>(b.y)};
 }

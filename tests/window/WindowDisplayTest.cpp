@@ -15,20 +15,28 @@ std::pair<int, int> Project(const window::PixelImage& img, engine::Vec3 p) {
     window::Mat4 vp = window::Mat4::Perspective(60, 1080.0f / 1920.0f, 0.3f, 1000) *
                       window::Mat4::View({0, 9, -9}, engine::Quat::Euler({45, 0, 0}));
     float clip[4];
-    for (int r = 0; r < 4; ++r) clip[r] = vp.m[r] * p.x + vp.m[4 + r] * p.y + vp.m[8 + r] * p.z + vp.m[12 + r];
+    for (int r = 0; r < 4; ++r)
+        clip[r] = vp.m[r] * p.x + vp.m[4 + r] * p.y + vp.m[8 + r] * p.z + vp.m[12 + r];
     engine::Vec2 ref{(clip[0] / clip[3] * 0.5f + 0.5f) * 1080, (0.5f - clip[1] / clip[3] * 0.5f) * 1920};
     spawn::PixelRect px = spawn::ToPixels(img, {ref.x, ref.y, 0, 0});
     return {px.x0, px.y0};
 }
 
-bool Red(Rgb c) { return c.r > 150 && c.g < 60 && c.b < 60; }
-bool Blue(Rgb c) { return c.b > 150 && c.r < 60 && c.g < 60; }
-bool White(Rgb c) { return c.r > 220 && c.g > 220 && c.b > 220; }
+bool Red(Rgb c) {
+    return c.r > 150 && c.g < 60 && c.b < 60;
+}
+bool Blue(Rgb c) {
+    return c.b > 150 && c.r < 60 && c.g < 60;
+}
+bool White(Rgb c) {
+    return c.r > 220 && c.g > 220 && c.b > 220;
+}
 
 window::PixelImage Shot(const std::string& name, const std::vector<std::string>& extra = {}) {
     auto dir = spawn::TempDir(name);
     std::string png = (dir / "shot.png").string();
-    std::vector<std::string> args{spawn::Self(), "--fixture", "--data-dir", dir.string(), "--screenshot", png, "--at", "0.5"};
+    std::vector<std::string> args{spawn::Self(),  "--fixture", "--data-dir", dir.string(),
+                                  "--screenshot", png,         "--at",       "0.5"};
     args.insert(args.end(), extra.begin(), extra.end());
     spawn::Result r = spawn::UnderXvfb(args);
     EXPECT_EQ(r.exitCode, 0) << r.output;
@@ -85,9 +93,9 @@ TEST(WindowDisplay, ClicksPressButtonsAndWhatTheUiTakesSkipsTheIsland) {
     auto at = [](engine::Rect r, double t) {
         return std::to_string(r.x + r.w / 2) + "," + std::to_string(r.y + r.h / 2) + "@" + std::to_string(t);
     };
-    spawn::Result r = spawn::UnderXvfb({spawn::Self(), "--fixture", "--data-dir", dir.string(), "--click",
-                                        at(fixture::kPressRect, 0.5), "--click", at(fixture::kDisabledRect, 1.0),
-                                        "--click", "540,1000@1.5", "--quit-at", "2"});
+    spawn::Result r = spawn::UnderXvfb(
+        {spawn::Self(), "--fixture", "--data-dir", dir.string(), "--click", at(fixture::kPressRect, 0.5),
+         "--click", at(fixture::kDisabledRect, 1.0), "--click", "540,1000@1.5", "--quit-at", "2"});
     ASSERT_EQ(r.exitCode, 0) << r.output;
     auto prefs = engine::PlayerPrefs::Open(dir);
     EXPECT_EQ(prefs->GetInt("pressed"), 1);

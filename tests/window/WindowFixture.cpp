@@ -18,10 +18,10 @@ namespace {
 
 // Counts application messages and pointer downs on and off the UI into the prefs.
 class Recorder : public engine::Component {
-public:
+  public:
     Recorder() { stepsEveryFrame = true; }
 
-protected:
+  protected:
     void Count(const char* key) {
         auto& p = engine().prefs();
         p.SetInt(key, p.GetInt(key) + 1);
@@ -44,8 +44,8 @@ engine::Material& MakeMaterial(engine::Engine& e, const char* name, engine::Colo
     return m;
 }
 
-engine::SceneObject& Shape(engine::Scene& s, const char* name, engine::Shape shape, engine::Vec3 pos, engine::Vec3 size,
-                           const engine::Material* m) {
+engine::SceneObject& Shape(engine::Scene& s, const char* name, engine::Shape shape, engine::Vec3 pos,
+                           engine::Vec3 size, const engine::Material* m) {
     engine::SceneObject& o = s.Create(name);
     o.SetLocalPosition(pos);
     auto& r = o.AddComponent<engine::MeshRenderer>();
@@ -77,7 +77,8 @@ void Build(engine::Scene& s) {
     red.planePosition = {-2, 1.5f, 0};
     red.planeNormal = {-1, 0, 0};
     Shape(s, "RedCube", engine::Shape::Cube, {-2, 1.5f, 0}, {2, 2, 2}, &red);
-    Shape(s, "BlueCube", engine::Shape::Cube, {2, 1.5f, 0}, {2, 2, 2}, &MakeMaterial(e, "Blue", {0, 0, 1, 1}));
+    Shape(s, "BlueCube", engine::Shape::Cube, {2, 1.5f, 0}, {2, 2, 2},
+          &MakeMaterial(e, "Blue", {0, 0, 1, 1}));
     Shape(s, "HiddenCube", engine::Shape::Cube, {0, 1.5f, 2.5f}, {2, 2, 2},
           &MakeMaterial(e, "Yellow", {1, 1, 0, 1}))
         .SetActive(false);
@@ -117,7 +118,9 @@ bool Value(const std::vector<std::string>& args, size_t& i, std::string& out) {
 
 }  // namespace
 
-void Register(engine::Engine& engine) { engine.RegisterScene(kScene, Build); }
+void Register(engine::Engine& engine) {
+    engine.RegisterScene(kScene, Build);
+}
 
 int Main(const std::vector<std::string>& args) {
     window::WindowOptions wo;
@@ -139,7 +142,8 @@ int Main(const std::vector<std::string>& args) {
             wo.fixedDt = 1.0f / 30.0f;
             continue;
         }
-        if (a == "--window" && Value(args, i, v) && std::sscanf(v.c_str(), "%dx%d", &wo.width, &wo.height) == 2)
+        if (a == "--window" && Value(args, i, v) &&
+            std::sscanf(v.c_str(), "%dx%d", &wo.width, &wo.height) == 2)
             continue;
         if (a == "--click" && Value(args, i, v)) {
             double t = 0;
@@ -182,7 +186,8 @@ int CompileEsShaders() {
         auto es = [](window::ShaderStage s) { return window::ShaderSource(s, window::GlslFlavour::Es300); };
         using window::ShaderStage;
         if (!window::BuildProgram(gl, es(ShaderStage::SceneVertex), es(ShaderStage::SceneFragment), &error) ||
-            !window::BuildProgram(gl, es(ShaderStage::SceneRevealVertex), es(ShaderStage::SceneRevealFragment), &error))
+            !window::BuildProgram(gl, es(ShaderStage::SceneRevealVertex),
+                                  es(ShaderStage::SceneRevealFragment), &error))
             rc = 1;
     }
     if (rc) std::fprintf(stderr, "%s\n", error.c_str());
