@@ -1,12 +1,15 @@
 #include "app/Cli.h"
 
+#include <unistd.h>
+
 #include <CLI/CLI.hpp>
+#include <clocale>
 #include <cstdio>
 #include <iostream>
-#include <unistd.h>
 
 #include "app/Game.h"
 #include "app/Sim.h"
+#include "economy/Money.h"
 #include "engine/Engine.h"
 #include "scenes/IslandData.h"
 
@@ -42,14 +45,24 @@ int RunPrefs(const CommonOptions& common, const std::string& getKey) {
         std::cout << e->valueText << "\n";
         return 0;
     }
-    for (auto& e : prefs->Entries()) std::cout << e.key << "\t" << TypeName(e.type) << "\t" << e.valueText << "\n";
+    for (auto& e : prefs->Entries())
+        std::cout << e.key << "\t" << TypeName(e.type) << "\t" << e.valueText << "\n";
     return 0;
 }
 
-int RunPlay(const CommonOptions& common, const std::string& windowSize, const std::string& screenshot, double at,
-            const std::vector<std::string>& clicks) {
+// Money shows with the player's decimal separator and minus sign. Only the window takes them: the rest of
+// the program keeps the C locale, so reports and files read the same on every machine.
+void UseThePlayersNumberFormat() {
+    if (std::setlocale(LC_ALL, "")) Money::ReadNumberFormatFromLocale();
+    std::setlocale(LC_ALL, "C");
+}
+
+int RunPlay(const CommonOptions& common, const std::string& windowSize, const std::string& screenshot,
+            double at, const std::vector<std::string>& clicks, double quitAt, bool noVsync) {
 #ifdef BRANNOCK_HAS_WINDOW
     window::WindowOptions wo;
+    wo.quitAt = quitAt;
+    wo.vsync = !noVsync;
     if (!windowSize.empty()) {
         int w = 0, h = 0;
         char x = 0;
@@ -75,11 +88,12 @@ int RunPlay(const CommonOptions& common, const std::string& windowSize, const st
         }
         wo.clicks.push_back({t, engine::Vec2{x, y}});
     }
+    if (wo.screenshotPath.empty()) UseThePlayersNumberFormat();
     std::unique_ptr<engine::Engine> eng = MakeEngine(common, std::make_unique<engine::SystemClock>());
     eng->LoadScene(FirstScene(*eng));
     return window::RunWindow(*eng, wo);
 #else
-    (void)common, (void)windowSize, (void)screenshot, (void)at, (void)clicks;
+    (void)common, (void)windowSize, (void)screenshot, (void)at, (void)clicks, (void)quitAt, (void)noVsync;
     std::cerr << "brannock: this build has no window; use `brannock sim`\n";
     return 1;
 #endif
@@ -93,7 +107,8 @@ int RunCli(int argc, char** argv) {
     CommonOptions common;
     std::string dataDir, contentDir;
     cli.add_option("--data-dir", dataDir, "Where the save (prefs.sqlite) and the log live");
-    cli.add_option("--content-dir", contentDir, "Read scene content files from this folder instead of the built-in ones")
+    cli.add_option("--content-dir", contentDir,
+                   "Read scene content files from this folder instead of the built-in ones")
         ->check(CLI::ExistingDirectory);
     cli.add_flag("--verbose", common.verbose, "Also write the log to stderr");
     cli.require_subcommand(0, 1);
@@ -105,6 +120,11 @@ int RunCli(int argc, char** argv) {
     play->add_option("--window", windowSize, "Window size WxH (default 540x960)");
     play->add_option("--screenshot", screenshot, "Write a PNG of the window at --at seconds and exit");
     play->add_option("--at", at, "Game time of the screenshot, seconds")->check(CLI::NonNegativeNumber);
+    double quitAt = -1;
+    bool noVsync = false;
+    play->add_option("--quit-at", quitAt, "Close the window as a player would at this game time, seconds")
+        ->check(CLI::NonNegativeNumber);
+    play->add_flag("--no-vsync", noVsync, "Do not wait for the display's refresh");
     play->add_option("--click", clicks, "Click at X,Y (reference units) at game time T: X,Y@T (repeatable)");
 
     auto* sim = cli.add_subcommand("sim", "Run the game headless at a fixed frame time");
@@ -165,7 +185,8 @@ int RunCli(int argc, char** argv) {
             if (!pauseAt.empty()) {
                 double t = 0, d = 0;
                 char colon = 0;
-                if (std::sscanf(pauseAt.c_str(), "%lf%c%lf", &t, &colon, &d) != 3 || colon != ':' || t < 0 || d < 0) {
+                if (std::sscanf(pauseAt.c_str(), "%lf%c%lf", &t, &colon, &d) != 3 || colon != ':' || t < 0 ||
+                    d < 0) {
                     std::cerr << "brannock: --pause-at expects T:D with non-negative seconds\n";
                     return 2;
                 }
@@ -178,7 +199,7 @@ int RunCli(int argc, char** argv) {
             }
             return RunSim(common, so);
         }
-        return RunPlay(common, windowSize, screenshot, at, clicks);
+        return RunPlay(common, windowSize, screenshot, at, clicks, quitAt, noVsync);
     } catch (const scenes::ContentError& e) {
         std::cerr << "brannock: " << e.what() << "\n";
         return 2;

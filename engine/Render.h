@@ -23,8 +23,8 @@ struct Material {
     friend bool operator==(const Material&, const Material&) = default;
 };
 
-/// Shapes the window knows how to draw.
-enum class Shape { None, Cube, Cylinder, Sphere, Cone, Plane, Figure, Boat, Tree };
+/// Shapes the window knows how to draw. A gable is a prism whose triangle (apex up) lies in local x-y.
+enum class Shape { None, Cube, Cylinder, Sphere, Cone, Plane, Figure, Boat, Tree, Gable };
 
 /// Draws its object as a shape with a material.
 class MeshRenderer : public CopyableComponent<MeshRenderer> {

@@ -42,8 +42,7 @@ engine::Shape ToShape(Shape s) {
         case Shape::Cone:
             return engine::Shape::Cone;
         case Shape::Wedge:
-            // The renderer has no prism; a box of the same extent keeps the silhouette's footprint.
-            return engine::Shape::Cube;
+            return engine::Shape::Gable;
     }
     return engine::Shape::Cube;
 }

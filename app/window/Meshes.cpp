@@ -197,6 +197,22 @@ MeshData BuildMesh(engine::Shape shape) {
             b.Round({0, 0.25f, 0}, 0.38f, 0, 0.5f, 12, kMaterial);
             b.Round({0, 0.55f, 0}, 0.28f, 0, 0.45f, 12, kMaterial);
             break;
+        case engine::Shape::Gable: {
+            // Apex up in x-y, running along z: the end wall of a pitched roof.
+            const Vec3 left{-0.5f, -0.5f, 0}, right{0.5f, -0.5f, 0}, apex{0, 0.5f, 0};
+            for (float z : {-0.5f, 0.5f}) {
+                Vec3 n{0, 0, z < 0 ? -1.0f : 1.0f}, dz{0, 0, z};
+                b.Triangle(b.Vertex(left + dz, n, kMaterial), b.Vertex(right + dz, n, kMaterial),
+                           b.Vertex(apex + dz, n, kMaterial));
+            }
+            const Vec3 back{0, 0, -0.5f}, front{0, 0, 0.5f};
+            b.Quad(left + back, right + back, right + front, left + front, {0, -1, 0}, kMaterial);
+            b.Quad(left + back, apex + back, apex + front, left + front, Vec3{-1, 0.5f, 0}.Normalized(),
+                   kMaterial);
+            b.Quad(right + back, apex + back, apex + front, right + front, Vec3{1, 0.5f, 0}.Normalized(),
+                   kMaterial);
+            break;
+        }
         default:
             b.Box({0, 0, 0}, {0.5f, 0.5f, 0.5f}, kMaterial);
             break;

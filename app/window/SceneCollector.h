@@ -21,7 +21,7 @@ struct Instance {
 };
 
 /// Number of engine::Shape values, None included.
-inline constexpr size_t kShapeCount = static_cast<size_t>(engine::Shape::Tree) + 1;
+inline constexpr size_t kShapeCount = static_cast<size_t>(engine::Shape::Gable) + 1;
 
 /// Everything one frame draws, grouped for instanced drawing.
 struct SceneFrame {

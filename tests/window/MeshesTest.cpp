@@ -20,7 +20,7 @@ Vec3 Normal(const window::MeshVertex& v) {
 // Back faces are culled, so a triangle wound the wrong way is a hole in the shape.
 TEST(Meshes, EveryShapeIsIndexedWithUnitNormalsAndOutwardWinding) {
     for (Shape s : {Shape::Cube, Shape::Cylinder, Shape::Sphere, Shape::Cone, Shape::Plane, Shape::Figure,
-                    Shape::Boat, Shape::Tree}) {
+                    Shape::Boat, Shape::Tree, Shape::Gable}) {
         window::MeshData m = window::BuildMesh(s);
         SCOPED_TRACE(static_cast<int>(s));
         ASSERT_FALSE(m.indices.empty());
