@@ -1,7 +1,7 @@
 #include "app/Players.h"
 
 #include <array>
-#include <map>
+#include <vector>
 
 #include "economy/GameManager.h"
 #include "engine/Ui.h"
@@ -18,12 +18,10 @@ public:
 class ButtonCache {
 public:
     engine::Button* Get(engine::Engine& engine, const char* name) {
-        auto& slot = slots_[name];
-        if (!slot) {
-            engine::SceneObject* o = engine.Find(name, true);
-            slot = engine::Ref<engine::Button>(o ? o->GetComponent<engine::Button>() : nullptr);
-        }
-        return slot.get();
+        for (auto& slot : slots_)
+            if (slot.name == name) return Resolve(engine, slot);
+        slots_.push_back({name, {}});
+        return Resolve(engine, slots_.back());
     }
     /// Visible and interactable.
     engine::Button* Ready(engine::Engine& engine, const char* name) {
@@ -32,7 +30,19 @@ public:
     }
 
 private:
-    std::map<std::string, engine::Ref<engine::Button>, std::less<>> slots_;
+    // Names are the string literals of the callers, so the pointer identifies the slot.
+    struct Slot {
+        const char* name;
+        engine::Ref<engine::Button> button;
+    };
+    static engine::Button* Resolve(engine::Engine& engine, Slot& slot) {
+        if (!slot.button) {
+            engine::SceneObject* o = engine.Find(slot.name, true);
+            slot.button = engine::Ref<engine::Button>(o ? o->GetComponent<engine::Button>() : nullptr);
+        }
+        return slot.button.get();
+    }
+    std::vector<Slot> slots_;
 };
 
 // Buys the cheapest affordable upgrade whenever one is affordable, takes every level-up bonus plainly
