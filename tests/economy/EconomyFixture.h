@@ -26,6 +26,20 @@ class CountingGameManager : public Managers::GameManager {
 inline constexpr const char* kSceneName = "EconomyTest";
 inline constexpr float kFrame = 1.0f / 30.0f;
 
+// Loads a scene with the saved state and an economy manager into `eng`; `configure` plays the scene's settings.
+inline Managers::GameManager& StartEconomy(engine::Engine& eng,
+                                           std::function<void(Managers::GameManager&)> configure = {}) {
+    eng.RegisterScene(kSceneName, [configure](engine::Scene& s) {
+        s.Create("DataManager").AddComponent<DataManager>();
+        auto& gm = s.Create("GameManager").AddComponent<CountingGameManager>();
+        if (configure) configure(gm);
+    });
+    eng.LoadScene(kSceneName);
+    auto* gm = Managers::GameManager::Instance.get();
+    EXPECT_NE(gm, nullptr);
+    return *gm;
+}
+
 class EconomyFixture : public ::testing::Test {
   protected:
     engine::Engine eng{engine::PlayerPrefs::InMemory(), std::make_unique<engine::FakeClock>()};
@@ -43,17 +57,8 @@ class EconomyFixture : public ::testing::Test {
 
     engine::PlayerPrefs& prefs() { return eng.prefs(); }
 
-    // Loads a scene with the saved state and an economy manager; `configure` plays the scene's settings.
     Managers::GameManager& Start(std::function<void(Managers::GameManager&)> configure = {}) {
-        eng.RegisterScene(kSceneName, [configure](engine::Scene& s) {
-            s.Create("DataManager").AddComponent<DataManager>();
-            auto& gm = s.Create("GameManager").AddComponent<CountingGameManager>();
-            if (configure) configure(gm);
-        });
-        eng.LoadScene(kSceneName);
-        auto* gm = Managers::GameManager::Instance.get();
-        EXPECT_NE(gm, nullptr);
-        return *gm;
+        return StartEconomy(eng, std::move(configure));
     }
 
     // Marks the store as holding a saved economy, so the next start restores it.

@@ -50,11 +50,7 @@ TEST_F(GameManagerTest, FirstPurchasesPriceTheNextLevelFromTheOldLevel) {
         SCOPED_TRACE(c.name);
         engine::Engine fresh(engine::PlayerPrefs::InMemory(), std::make_unique<engine::FakeClock>());
         CountingGameManager::boatsRequested = 0;
-        fresh.RegisterScene(kSceneName, [](engine::Scene& s) {
-            s.Create("DataManager").AddComponent<DataManager>();
-            s.Create("GameManager").AddComponent<CountingGameManager>();
-        });
-        fresh.LoadScene(kSceneName);
+        StartEconomy(fresh);
         GameManager& gm = *GameManager::Instance;
         gm.totalMoney = Money(10000.0);
         c.buy(gm);
@@ -138,14 +134,11 @@ TEST_F(GameManagerTest, EachDivisorShrinksNinetyFourTimesThenHolds) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         engine::Engine fresh(engine::PlayerPrefs::InMemory(), std::make_unique<engine::FakeClock>());
-        fresh.RegisterScene(kSceneName, [](engine::Scene& s) {
-            s.Create("DataManager").AddComponent<DataManager>();
-            auto& gm = s.Create("GameManager").AddComponent<CountingGameManager>();
-            // Lift the caps so that only the divisor floor limits the run.
+        // Lift the caps so that only the divisor floor limits the run.
+        StartEconomy(fresh, [](GameManager& gm) {
             gm.employeeMaxSpeed = 1e9f;
             gm.maxEmployees = 1000000;
         });
-        fresh.LoadScene(kSceneName);
         GameManager& gm = *GameManager::Instance;
         int shrinks = 0;
         for (int i = 0; i < 150; ++i) {
@@ -272,11 +265,7 @@ TEST_F(GameManagerTest, DisablingDropsAWaitingGemGainButNotARunningCountUp) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         engine::Engine fresh(engine::PlayerPrefs::InMemory(), std::make_unique<engine::FakeClock>());
-        fresh.RegisterScene(kSceneName, [](engine::Scene& s) {
-            s.Create("DataManager").AddComponent<DataManager>();
-            s.Create("GameManager").AddComponent<CountingGameManager>();
-        });
-        fresh.LoadScene(kSceneName);
+        StartEconomy(fresh);
         GameManager& gm = *GameManager::Instance;
         gm.totalDiamonds = 100;
         gm.UpdateDiamonds(30);
@@ -328,11 +317,7 @@ TEST_F(GameManagerTest, ApplicationMessagesSaveOnlyWhenLeaving) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         engine::Engine fresh(engine::PlayerPrefs::InMemory(), std::make_unique<engine::FakeClock>());
-        fresh.RegisterScene(kSceneName, [](engine::Scene& s) {
-            s.Create("DataManager").AddComponent<DataManager>();
-            s.Create("GameManager").AddComponent<CountingGameManager>();
-        });
-        fresh.LoadScene(kSceneName);
+        StartEconomy(fresh);
         GameManager::Instance->totalDiamonds = 77;
         engine::GetLog().Clear();
         c.send(fresh);
