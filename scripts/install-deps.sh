@@ -12,7 +12,9 @@ done
 cmd="apt-get update && apt-get install -y --no-install-recommends ${missing[*]}"
 if [ "$(id -u)" -eq 0 ]; then
   sh -c "DEBIAN_FRONTEND=noninteractive $cmd"
-elif command -v sudo >/dev/null && sudo -n true 2>/dev/null; then
+elif command -v sudo >/dev/null && { sudo -n true 2>/dev/null || [ -t 0 ]; }; then
+  # On a terminal sudo may ask for the password; elsewhere only a password-less sudo is used.
+  echo "Installing: ${missing[*]}" >&2
   sudo sh -c "DEBIAN_FRONTEND=noninteractive $cmd"
 else
   echo "Missing packages: ${missing[*]}" >&2
