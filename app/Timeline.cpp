@@ -23,7 +23,8 @@ void Timeline::Observe(double t, const Snapshot& s) {
     }
     if (s.world == last_.world) {
         if (s.sitesFinished > last_.sitesFinished)
-            Add(t, "world " + std::to_string(world_) + " site " + std::to_string(s.sitesFinished) + " finished");
+            Add(t, "world " + std::to_string(world_) + ": " + std::to_string(s.sitesFinished) +
+                       (s.sitesFinished == 1 ? " site" : " sites") + " finished");
         if (s.worldCompleted && !last_.worldCompleted) {
             ++worldsCompleted_;
             Add(t, "world " + std::to_string(world_) + " completed");
