@@ -41,10 +41,9 @@ void HudScript::OnCreate() {
 
 void HudScript::OnDisable() {
     if (!levelFillBar) return;
+    // Written without a flush, like every setter: on the way out of the game the engine flushes the
+    // store after the last component is disabled.
     SetLevelFillBarProgress(levelFillBar->fillAmount);
-    // This runs on the way out of the scene or the game, after the economy's own save has flushed the
-    // store; without a flush of its own the bar's fill would be dropped with the process.
-    engine().prefs().Save();
 }
 
 void HudScript::StartLevelFillBar(int timeToComplete) {

@@ -59,8 +59,7 @@ Engine::Engine(std::unique_ptr<PlayerPrefs> prefs, std::unique_ptr<WallClock> cl
 
 Engine::~Engine() {
     CallbackScope scope(*this);
-    UnloadAll();
-    pendingLoads_.clear();
+    FinishQuit();
     if (g_current == this) g_current = previous_;
 }
 

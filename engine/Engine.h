@@ -49,7 +49,7 @@ class Engine {
   public:
     /// An engine on the given store and clock. It becomes the current engine.
     Engine(std::unique_ptr<PlayerPrefs> prefs, std::unique_ptr<WallClock> clock);
-    /// Destroys every object (OnDisable, OnDestroy) without sending quit.
+    /// Destroys every object (OnDisable, OnDestroy) without sending quit, then flushes the store.
     ~Engine();
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
