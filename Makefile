@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CONFIG ?= Release
 
-.PHONY: deps configure build run test bench clean format
+.PHONY: deps configure build run test bench clean format format-check
 
 deps:
 	@bash scripts/install-deps.sh
@@ -17,7 +17,7 @@ build: configure
 run: build
 	./$(BUILD)/brannock $(ARGS)
 
-test: build
+test: build format-check
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
 bench: build
@@ -26,6 +26,11 @@ bench: build
 
 format:
 	clang-format -i $$(git ls-files '*.h' '*.cpp')
+
+# The style is one: any file that clang-format would change fails the tests.
+format-check: deps
+	@clang-format --dry-run --Werror $$(git ls-files '*.h' '*.cpp') || \
+		{ echo "brannock: unformatted files above; run make format"; exit 1; }
 
 clean:
 	rm -rf $(BUILD)

@@ -10,13 +10,15 @@
 namespace app {
 
 std::filesystem::path DefaultDataDir() {
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / "brannock";
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+        return std::filesystem::path(xdg) / "brannock";
     if (const char* home = std::getenv("HOME"); home && *home)
         return std::filesystem::path(home) / ".local" / "share" / "brannock";
     return std::filesystem::current_path() / "brannock-data";
 }
 
-std::unique_ptr<engine::Engine> MakeEngine(const CommonOptions& options, std::unique_ptr<engine::WallClock> clock) {
+std::unique_ptr<engine::Engine> MakeEngine(const CommonOptions& options,
+                                           std::unique_ptr<engine::WallClock> clock) {
     std::filesystem::path dir = options.dataDir.empty() ? DefaultDataDir() : options.dataDir;
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
@@ -30,6 +32,8 @@ std::unique_ptr<engine::Engine> MakeEngine(const CommonOptions& options, std::un
     return eng;
 }
 
-std::string FirstScene(const engine::Engine&) { return scenes::kGamePlay; }
+std::string FirstScene(const engine::Engine&) {
+    return scenes::kGamePlay;
+}
 
 }  // namespace app

@@ -10,13 +10,13 @@ namespace app {
 namespace {
 
 class IdlePlayer final : public Player {
-public:
+  public:
     void Act(engine::Engine&) override {}
 };
 
 // Finding a widget walks the whole scene, so each is looked up once per loaded scene and then held.
 class ButtonCache {
-public:
+  public:
     engine::Button* Get(engine::Engine& engine, const char* name) {
         for (auto& slot : slots_)
             if (slot.name == name) return Resolve(engine, slot);
@@ -29,7 +29,7 @@ public:
         return b && b->interactable && b->Visible() ? b : nullptr;
     }
 
-private:
+  private:
     // Names are the string literals of the callers, so the pointer identifies the slot.
     struct Slot {
         const char* name;
@@ -48,7 +48,7 @@ private:
 // Buys the cheapest affordable upgrade whenever one is affordable, takes every level-up bonus plainly
 // and moves on to the next world when it is offered.
 class GreedyPlayer final : public Player {
-public:
+  public:
     void Act(engine::Engine& engine) override {
         if (auto* b = buttons_.Ready(engine, "NextWorldButton")) {
             b->Press();
@@ -68,9 +68,10 @@ public:
             const char* name;
             double price;
         };
-        const std::array<Option, 3> options{{{"EmployeeCountButton", gm->currentEmployeeCountPrice.ToDouble()},
-                                             {"EmployeeSpeedButton", gm->currentSpeedUpgradePrice.ToDouble()},
-                                             {"EmployeeEarningButton", gm->currentEarningUpgradePrice.ToDouble()}}};
+        const std::array<Option, 3> options{
+            {{"EmployeeCountButton", gm->currentEmployeeCountPrice.ToDouble()},
+             {"EmployeeSpeedButton", gm->currentSpeedUpgradePrice.ToDouble()},
+             {"EmployeeEarningButton", gm->currentEarningUpgradePrice.ToDouble()}}};
         engine::Button* best = nullptr;
         double bestPrice = 0;
         for (auto& o : options) {
@@ -83,13 +84,13 @@ public:
         if (best) best->Press();
     }
 
-private:
+  private:
     ButtonCache buttons_;
 };
 
 // Now and then taps a random control that would take a tap: any visible, interactable button or toggle.
 class RandomPlayer final : public Player {
-public:
+  public:
     explicit RandomPlayer(uint64_t seed) : rng_(seed) {}
     void Act(engine::Engine& engine) override {
         if (engine.time.time < lastSeen_) nextAt_ = 0;  // a restarted game counts from zero again
@@ -98,16 +99,20 @@ public:
         nextAt_ = engine.time.time + 0.5 + static_cast<double>(rng_() % 2500) / 1000.0;
         std::vector<engine::Widget*> candidates;
         for (engine::Widget* w : engine::ui::DrawList(engine)) {
-            if (auto* b = dynamic_cast<engine::Button*>(w); b && b->interactable) candidates.push_back(w);
-            else if (auto* t = dynamic_cast<engine::Toggle*>(w); t && t->interactable) candidates.push_back(w);
+            if (auto* b = dynamic_cast<engine::Button*>(w); b && b->interactable)
+                candidates.push_back(w);
+            else if (auto* t = dynamic_cast<engine::Toggle*>(w); t && t->interactable)
+                candidates.push_back(w);
         }
         if (candidates.empty()) return;
         engine::Widget* w = candidates[rng_() % candidates.size()];
-        if (auto* b = dynamic_cast<engine::Button*>(w)) b->Press();
-        else if (auto* t = dynamic_cast<engine::Toggle*>(w)) t->Press();
+        if (auto* b = dynamic_cast<engine::Button*>(w))
+            b->Press();
+        else if (auto* t = dynamic_cast<engine::Toggle*>(w))
+            t->Press();
     }
 
-private:
+  private:
     std::mt19937_64 rng_;
     double nextAt_ = 0;
     double lastSeen_ = 0;
@@ -115,7 +120,9 @@ private:
 
 }  // namespace
 
-bool IsKnownPolicy(const std::string& p) { return p == "idle" || p == "greedy" || p == "random"; }
+bool IsKnownPolicy(const std::string& p) {
+    return p == "idle" || p == "greedy" || p == "random";
+}
 
 std::unique_ptr<Player> MakePlayer(const std::string& policy, uint64_t seed) {
     if (policy == "greedy") return std::make_unique<GreedyPlayer>();

@@ -11,7 +11,7 @@ namespace app {
 
 /// Acts on the game between frames.
 class Player {
-public:
+  public:
     virtual ~Player() = default;
     /// Called before every frame.
     virtual void Act(engine::Engine& engine) = 0;

@@ -1,8 +1,7 @@
 // What a headless run reads off the game: a cheap per-frame snapshot and the full JSON state.
 #pragma once
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "engine/Engine.h"
 
@@ -11,8 +10,8 @@ namespace app {
 /// The few numbers a run tracks every frame; reading them costs a handful of loads.
 struct Snapshot {
     bool hasEconomy = false;
-    double money = 0;          // full-scale amount
-    std::string moneyText;     // only filled by TakeSnapshot(..., true)
+    double money = 0;       // full-scale amount
+    std::string moneyText;  // only filled by TakeSnapshot(..., true)
     int gems = 0;
     int level = 0;
     int earningIndex = 0, speedIndex = 0, countIndex = 0;

@@ -34,15 +34,16 @@ namespace {
 
 // The wall clock of a run: its start plus all game time so far plus the time spent away.
 class SimClock final : public engine::WallClock {
-public:
-    SimClock(engine::DateTime start, const double& pastGame, const double& skipped, engine::Engine* const& eng)
+  public:
+    SimClock(engine::DateTime start, const double& pastGame, const double& skipped,
+             engine::Engine* const& eng)
         : start_(start), pastGame_(pastGame), skipped_(skipped), eng_(eng) {}
     engine::DateTime Now() const override {
         double game = pastGame_ + (eng_ ? eng_->time.time : 0.0);
         return start_.Plus(game + skipped_);
     }
 
-private:
+  private:
     engine::DateTime start_;
     const double& pastGame_;
     const double& skipped_;
@@ -62,10 +63,10 @@ void DrawProgress(double t, double total, const nlohmann::json& s, int world) {
 // The fields a quit saves and a start restores.
 nlohmann::json SavedPart(const nlohmann::json& state) {
     nlohmann::json out;
-    for (const char* k : {"totalMoney", "totalMoneyValue", "totalDiamonds", "earningIndex", "speedIndex", "countIndex",
-                          "currentEarningAmount", "currentEarningUpgradePrice", "currentSpeedUpgradePrice",
-                          "currentEmployeeCountPrice", "totalEmployeesUnlocked", "currentSpeed", "currentLevel",
-                          "isSpeedMax", "isEmployeeCountMax"})
+    for (const char* k : {"totalMoney", "totalMoneyValue", "totalDiamonds", "earningIndex", "speedIndex",
+                          "countIndex", "currentEarningAmount", "currentEarningUpgradePrice",
+                          "currentSpeedUpgradePrice", "currentEmployeeCountPrice", "totalEmployeesUnlocked",
+                          "currentSpeed", "currentLevel", "isSpeedMax", "isEmployeeCountMax"})
         if (state.contains(k)) out[k] = state[k];
     return out;
 }
@@ -110,7 +111,8 @@ int RunSim(const CommonOptions& common, const SimOptions& o) {
             skipped += o.away;
             eng = boot();
             timeline.Restarted(pastGame);
-            restartStates.push_back({{"time", pastGame}, {"before", before}, {"after", SavedPart(CollectState(*eng))}});
+            restartStates.push_back(
+                {{"time", pastGame}, {"before", before}, {"after", SavedPart(CollectState(*eng))}});
         }
         player->Act(*eng);
         eng->Frame(o.dt);

@@ -18,14 +18,14 @@ struct SimOptions {
     bool report = false;                    // JSON summary on stdout
     std::string policy = "idle";            // idle, greedy, random
     uint64_t seed = 1;
-    double restartEvery = 0;                // quit and start again every S game seconds (0: never)
-    double away = 0;                        // wall seconds skipped between those restarts
+    double restartEvery = 0;                           // quit and start again every S game seconds (0: never)
+    double away = 0;                                   // wall seconds skipped between those restarts
     std::optional<std::pair<double, double>> pauseAt;  // pause at game time T for D wall seconds
-    int worlds = 0;                         // stop after N completed worlds (0: no limit)
+    int worlds = 0;                                    // stop after N completed worlds (0: no limit)
     std::string csvPath, svgPath;
-    bool progress = false;                  // progress bar on stderr
-    bool summary = false;                   // milestone table on stderr at the end
-    double sampleEvery = 10;                // timeline step, game seconds
+    bool progress = false;    // progress bar on stderr
+    bool summary = false;     // milestone table on stderr at the end
+    double sampleEvery = 10;  // timeline step, game seconds
 };
 
 /// Checks option values; returns an error text or empty.

@@ -69,9 +69,9 @@ bool Timeline::WriteCsv(const std::string& path) const {
     char buf[512];
     for (auto& r : rows_) {
         std::snprintf(buf, sizeof buf, "%.3f,%.17g,%d,%d,%d,%d,%d,%d,%d,%d,%lld,%.3f,%d\n", r.time, r.s.money,
-                      r.s.gems, r.s.level, r.s.earningIndex, r.s.speedIndex, r.s.countIndex, r.s.workersUnlocked,
-                      r.s.workersEnrolled, r.s.sitesFinished, r.s.blocksPainted, static_cast<double>(r.s.speed),
-                      r.world);
+                      r.s.gems, r.s.level, r.s.earningIndex, r.s.speedIndex, r.s.countIndex,
+                      r.s.workersUnlocked, r.s.workersEnrolled, r.s.sitesFinished, r.s.blocksPainted,
+                      static_cast<double>(r.s.speed), r.world);
         f << buf;
     }
     return static_cast<bool>(f);
@@ -81,10 +81,14 @@ namespace {
 std::string Esc(const std::string& s) {
     std::string o;
     for (char c : s) {
-        if (c == '<') o += "&lt;";
-        else if (c == '>') o += "&gt;";
-        else if (c == '&') o += "&amp;";
-        else o += c;
+        if (c == '<')
+            o += "&lt;";
+        else if (c == '>')
+            o += "&gt;";
+        else if (c == '&')
+            o += "&amp;";
+        else
+            o += c;
     }
     return o;
 }
@@ -106,10 +110,11 @@ bool Timeline::WriteSvg(const std::string& path) const {
     auto X = [&](double t) { return L + pw * t / tMax; };
     auto Ym = [&](double m) { return T + ph * (1 - std::log10(std::max(1.0, m)) / mMax); };
     auto Yl = [&](int l) { return T + ph * (1 - static_cast<double>(l) / lMax); };
-    f << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << W << "\" height=\"" << H << "\" viewBox=\"0 0 " << W
-      << " " << H << "\" font-family=\"sans-serif\" font-size=\"12\">\n";
+    f << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << W << "\" height=\"" << H
+      << "\" viewBox=\"0 0 " << W << " " << H << "\" font-family=\"sans-serif\" font-size=\"12\">\n";
     f << "<rect width=\"100%\" height=\"100%\" fill=\"white\"/>\n";
-    f << "<text x=\"" << W / 2 << "\" y=\"24\" text-anchor=\"middle\" font-size=\"16\">Money (log scale) and upgrade "
+    f << "<text x=\"" << W / 2
+      << "\" y=\"24\" text-anchor=\"middle\" font-size=\"16\">Money (log scale) and upgrade "
          "levels over game time</text>\n";
     f << "<rect x=\"" << L << "\" y=\"" << T << "\" width=\"" << pw << "\" height=\"" << ph
       << "\" fill=\"none\" stroke=\"#888\"/>\n";
@@ -127,7 +132,8 @@ bool Timeline::WriteSvg(const std::string& path) const {
         double t = tMax * k / 6;
         char lab[32];
         std::snprintf(lab, sizeof lab, "%.0f min", t / 60);
-        f << "<text x=\"" << X(t) << "\" y=\"" << T + ph + 18 << "\" text-anchor=\"middle\">" << lab << "</text>\n";
+        f << "<text x=\"" << X(t) << "\" y=\"" << T + ph + 18 << "\" text-anchor=\"middle\">" << lab
+          << "</text>\n";
     }
     f << "<text x=\"" << L + pw / 2 << "\" y=\"" << H - 14 << "\" text-anchor=\"middle\">game time</text>\n";
     f << "<text x=\"20\" y=\"" << T + ph / 2 << "\" transform=\"rotate(-90 20 " << T + ph / 2
@@ -156,9 +162,9 @@ bool Timeline::WriteSvg(const std::string& path) const {
     }
     double ly = T + 14;
     for (auto& se : series) {
-        f << "<line x1=\"" << L + 10 << "\" x2=\"" << L + 30 << "\" y1=\"" << ly << "\" y2=\"" << ly << "\" stroke=\""
-          << se.color << "\" stroke-width=\"3\"/><text x=\"" << L + 36 << "\" y=\"" << ly + 4 << "\">"
-          << Esc(se.name) << "</text>\n";
+        f << "<line x1=\"" << L + 10 << "\" x2=\"" << L + 30 << "\" y1=\"" << ly << "\" y2=\"" << ly
+          << "\" stroke=\"" << se.color << "\" stroke-width=\"3\"/><text x=\"" << L + 36 << "\" y=\""
+          << ly + 4 << "\">" << Esc(se.name) << "</text>\n";
         ly += 16;
     }
     f << "</svg>\n";
@@ -180,9 +186,9 @@ void Timeline::PrintSummary(std::ostream& out) const {
     for (size_t i = 0; i < rows_.size(); ++i) {
         auto& r = rows_[i];
         if (r.time + 1e-9 < nextMark && i + 1 != rows_.size()) continue;
-        std::snprintf(buf, sizeof buf, "  %7.0f s   %5d  %-20.6g  %5d  %5d  %7d  %5d  %7d  %5d\n", r.time, r.world,
-                      r.s.money, r.s.gems, r.s.level, r.s.earningIndex, r.s.speedIndex, r.s.countIndex,
-                      r.s.sitesFinished);
+        std::snprintf(buf, sizeof buf, "  %7.0f s   %5d  %-20.6g  %5d  %5d  %7d  %5d  %7d  %5d\n", r.time,
+                      r.world, r.s.money, r.s.gems, r.s.level, r.s.earningIndex, r.s.speedIndex,
+                      r.s.countIndex, r.s.sitesFinished);
         out << buf;
         while (nextMark <= r.time + 1e-9) nextMark += step;
     }

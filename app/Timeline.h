@@ -1,10 +1,9 @@
 // What a headless run remembers: milestones, a timeline of samples, and their CSV, SVG and table forms.
 #pragma once
+#include <nlohmann/json.hpp>
 #include <ostream>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "app/Report.h"
 
@@ -12,7 +11,7 @@ namespace app {
 
 /// Collects milestones and samples over one run (across restarts).
 class Timeline {
-public:
+  public:
     /// Looks at the state after a frame; milestones are taken at the frame they happen.
     void Observe(double gameTime, const Snapshot& s);
     /// Adds a timeline row.
@@ -30,7 +29,7 @@ public:
     /// The summary table: milestones and the regular marks.
     void PrintSummary(std::ostream& out) const;
 
-private:
+  private:
     struct Row {
         double time;
         Snapshot s;

@@ -17,14 +17,18 @@ std::filesystem::path& OverrideDir() {
 }
 }  // namespace
 
-void SetOverrideDir(std::filesystem::path dir) { OverrideDir() = std::move(dir); }
+void SetOverrideDir(std::filesystem::path dir) {
+    OverrideDir() = std::move(dir);
+}
 
 std::string Read(std::string_view name) {
     if (name.find('/') != std::string_view::npos || name.find("..") != std::string_view::npos)
         throw std::runtime_error("bad content file name: " + std::string(name));
     if (!OverrideDir().empty()) {
         std::ifstream in(OverrideDir() / std::string(name), std::ios::binary);
-        if (!in) throw std::runtime_error((OverrideDir() / std::string(name)).string() + ": cannot read content file");
+        if (!in)
+            throw std::runtime_error((OverrideDir() / std::string(name)).string() +
+                                     ": cannot read content file");
         std::ostringstream ss;
         ss << in.rdbuf();
         return ss.str();

@@ -3,7 +3,7 @@
 set -euo pipefail
 pkgs=(build-essential cmake pkg-config libsdl2-dev libimgui-dev libstb-dev libsqlite3-dev
       nlohmann-json3-dev libspdlog-dev libcli11-dev libgtest-dev libgmock-dev libbenchmark-dev
-      xvfb xauth libgl1-mesa-dri libegl-mesa0 fonts-dejavu-core time)
+      xvfb xauth libgl1-mesa-dri libegl-mesa0 fonts-dejavu-core time clang clang-format libclang-rt-14-dev)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -1,5 +1,6 @@
 // The `brannock` command as a player or a script runs it.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <array>
 #include <cstdio>
@@ -7,7 +8,8 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
-#include <sys/wait.h>
+
+#include "tests/common/TempDir.h"
 
 namespace {
 
@@ -28,10 +30,9 @@ Result Brannock(const std::string& args, bool withStderr = false) {
 }
 
 class CliTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
-        dir = std::filesystem::temp_directory_path() /
-              ("brannock-cli-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        dir = testutil::MakeTempDir("cli");
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
     }
@@ -86,11 +87,11 @@ TEST_F(CliTest, FirstStartThenResumedStartAgainstTheRealStore) {
     Result first = Brannock(D() + " sim --seconds 120 --start-time 2026-12-22T10:00:00Z --report");
     ASSERT_EQ(first.code, 0) << first.out;
     auto a = nlohmann::json::parse(first.out);
-    for (const char* k : {"gameTime", "totalMoney", "totalMoneyValue", "totalDiamonds", "earningIndex", "speedIndex",
-                          "countIndex", "currentEarningAmount", "currentEarningUpgradePrice",
-                          "currentSpeedUpgradePrice", "currentEmployeeCountPrice", "totalEmployeesUnlocked",
-                          "currentSpeed", "boostFactor", "permanentEarningFactor", "isSpeedMax",
-                          "isEmployeeCountMax"})
+    for (const char* k :
+         {"gameTime", "totalMoney", "totalMoneyValue", "totalDiamonds", "earningIndex", "speedIndex",
+          "countIndex", "currentEarningAmount", "currentEarningUpgradePrice", "currentSpeedUpgradePrice",
+          "currentEmployeeCountPrice", "totalEmployeesUnlocked", "currentSpeed", "boostFactor",
+          "permanentEarningFactor", "isSpeedMax", "isEmployeeCountMax"})
         EXPECT_TRUE(a.contains(k)) << k;
     EXPECT_NEAR(a["gameTime"].get<double>(), 120.0, 0.05);
     EXPECT_GT(a["totalMoneyValue"].get<double>(), 0.0);
@@ -113,7 +114,8 @@ TEST_F(CliTest, FirstStartThenResumedStartAgainstTheRealStore) {
 }
 
 TEST_F(CliTest, SameSeedSameEnd) {
-    std::string args = " sim --seconds 300 --policy random --seed 7 --start-time 2026-12-22T10:00:00Z --report";
+    std::string args =
+        " sim --seconds 300 --policy random --seed 7 --start-time 2026-12-22T10:00:00Z --report";
     std::filesystem::create_directories(dir / "a");
     std::filesystem::create_directories(dir / "b");
     Result a = Brannock("--data-dir " + (dir / "a").string() + args);

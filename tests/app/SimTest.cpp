@@ -1,5 +1,6 @@
 // Headless play end to end: the scripted players, restarts, and the timeline files.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <array>
 #include <cstdio>
@@ -8,9 +9,9 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
 
 #include "engine/PlayerPrefs.h"
+#include "tests/common/TempDir.h"
 
 namespace {
 
@@ -34,10 +35,9 @@ std::string ReadAll(const std::filesystem::path& f) {
 }
 
 class SimTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
-        dir = std::filesystem::temp_directory_path() /
-              ("brannock-sim-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        dir = testutil::MakeTempDir("sim");
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
     }
@@ -94,7 +94,8 @@ TEST_F(SimTest, SameSeedAndOptionsEndInTheSameState) {
 
 TEST_F(SimTest, CsvAndSvgAreWellFormed) {
     auto csv = dir / "t.csv", svg = dir / "t.svg";
-    auto r = Sim(dir, "--policy greedy --seconds 600 --sample-every 30 --csv " + csv.string() + " --svg " + svg.string());
+    auto r = Sim(dir, "--policy greedy --seconds 600 --sample-every 30 --csv " + csv.string() + " --svg " +
+                          svg.string());
     ASSERT_FALSE(r.is_discarded());
 
     std::istringstream lines(ReadAll(csv));
@@ -116,9 +117,10 @@ TEST_F(SimTest, CsvAndSvgAreWellFormed) {
     std::string s = ReadAll(svg);
     EXPECT_EQ(s.rfind("<svg xmlns=\"http://www.w3.org/2000/svg\"", 0), 0u);
     EXPECT_NE(s.find("</svg>"), std::string::npos);
-    EXPECT_EQ(std::count(s.begin(), s.end(), '<') , std::count(s.begin(), s.end(), '>'));
+    EXPECT_EQ(std::count(s.begin(), s.end(), '<'), std::count(s.begin(), s.end(), '>'));
     size_t polylines = 0;
-    for (size_t at = s.find("<polyline"); at != std::string::npos; at = s.find("<polyline", at + 1)) ++polylines;
+    for (size_t at = s.find("<polyline"); at != std::string::npos; at = s.find("<polyline", at + 1))
+        ++polylines;
     EXPECT_EQ(polylines, 4u);
     EXPECT_NE(s.find("money"), std::string::npos);
 }

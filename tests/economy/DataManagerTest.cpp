@@ -7,6 +7,7 @@
 
 #include "EconomyFixture.h"
 #include "scenes/GameScenes.h"
+#include "tests/common/TempDir.h"
 
 namespace economy_test {
 namespace {
@@ -297,10 +298,7 @@ TEST_F(DataManagerTest, ALostAmountTakesItsDefaultAndTheRestOfTheSaveIsKept) {
 }
 
 TEST_F(DataManagerTest, SaveFlushesEveryKeyButPurchasesAloneDoNot) {
-    const auto dir =
-        std::filesystem::temp_directory_path() /
-        ("brannock-economy-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-         std::to_string(reinterpret_cast<uintptr_t>(this)));
+    const auto dir = testutil::MakeTempDir("economy");
     std::filesystem::remove_all(dir);
     {
         engine::Engine game(engine::PlayerPrefs::Open(dir), std::make_unique<engine::FakeClock>());

@@ -26,7 +26,8 @@ class CountingGameManager : public Managers::GameManager {
 inline constexpr const char* kSceneName = "EconomyTest";
 inline constexpr float kFrame = 1.0f / 30.0f;
 
-// Loads a scene with the saved state and an economy manager into `eng`; `configure` plays the scene's settings.
+// Loads a scene with the saved state and an economy manager into `eng`; `configure` plays the scene's
+// settings.
 inline Managers::GameManager& StartEconomy(engine::Engine& eng,
                                            std::function<void(Managers::GameManager&)> configure = {}) {
     eng.RegisterScene(kSceneName, [configure](engine::Scene& s) {

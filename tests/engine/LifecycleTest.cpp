@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/Engine.h"
+#include "tests/common/TempDir.h"
 #include "tests/engine/EngineFixture.h"
 
 namespace enginetest {
@@ -201,9 +202,9 @@ TEST_F(LifecycleTest, QuitSentDuringAFrameTearsDownAtItsEnd) {
     AddProbe("A", true).onUpdate = [&](Probe&) { eng.SendQuit(); };
     AddProbe("B", true);
     Frames(1);
-    EXPECT_EQ(journal.Take(), (Lines{"A:Create", "A:Enable", "B:Create", "B:Enable", "A:Start", "B:Start",
-                                     "A:Update", "A:Quit", "B:Quit", "B:Update", "A:Disable", "B:Disable",
-                                     "A:Destroy", "B:Destroy"}));
+    EXPECT_EQ(journal.Take(),
+              (Lines{"A:Create", "A:Enable", "B:Create", "B:Enable", "A:Start", "B:Start", "A:Update",
+                     "A:Quit", "B:Quit", "B:Update", "A:Disable", "B:Disable", "A:Destroy", "B:Destroy"}));
     EXPECT_EQ(eng.steppedCount(), 0u);
     Frames(1);
     EXPECT_TRUE(journal.Take().empty());
@@ -316,7 +317,7 @@ TEST_F(LifecycleTest, CopiedTemplateGetsItsOwnLifecycle) {
 }  // namespace enginetest
 
 TEST(QuitTest, QuitFlushesWhatWasSetButNotSaved) {
-    auto dir = std::filesystem::temp_directory_path() / "brannock-quit-flush";
+    auto dir = testutil::MakeTempDir("quit-flush");
     std::filesystem::remove_all(dir);
     {
         engine::Engine eng(engine::PlayerPrefs::Open(dir), std::make_unique<engine::FakeClock>());

@@ -12,6 +12,7 @@
 #include "engine/Ui.h"
 #include "scenes/Content.h"
 #include "scenes/GameScenes.h"
+#include "tests/common/TempDir.h"
 
 namespace {
 
@@ -65,8 +66,7 @@ void PrintTo(const Breakage& b, std::ostream* os) {
 class BrokenLayoutTest : public testing::TestWithParam<Breakage> {
   protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("brannock-ui-layout-" + std::to_string(reinterpret_cast<uintptr_t>(this)));
+        dir = testutil::MakeTempDir("ui-layout");
         fs::create_directories(dir);
         for (auto& f : fs::directory_iterator(BRANNOCK_SOURCE_DIR "/scenes/content"))
             fs::copy_file(f.path(), dir / f.path().filename(), fs::copy_options::overwrite_existing);
@@ -129,7 +129,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "top level: must be an object"}));
 
 TEST(BrokenLayoutText, SaysItIsNotJson) {
-    const fs::path dir = fs::temp_directory_path() / "brannock-ui-layout-text";
+    const fs::path dir = testutil::MakeTempDir("ui-layout-text");
     fs::create_directories(dir);
     for (auto& f : fs::directory_iterator(BRANNOCK_SOURCE_DIR "/scenes/content"))
         fs::copy_file(f.path(), dir / f.path().filename(), fs::copy_options::overwrite_existing);

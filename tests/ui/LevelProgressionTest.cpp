@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "UiFixture.h"
+#include "tests/common/TempDir.h"
 
 namespace uitest {
 namespace {
@@ -42,9 +43,7 @@ class LevelBarRestartTest : public GamePlayFixture,
                             public testing::WithParamInterface<std::pair<float, double>> {
   protected:
     void SetUp() override {
-        dir = std::filesystem::temp_directory_path() /
-              ("brannock-ui-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-               std::to_string(reinterpret_cast<uintptr_t>(this)));
+        dir = testutil::MakeTempDir("ui");
         std::filesystem::remove_all(dir);
     }
     void TearDown() override {

@@ -297,7 +297,8 @@ TEST_F(WorkerTest, AFaultySiteIdlesItsWorkerWithOneErrorWhileTheOthersWorkOn) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        FixtureSpec layout{.sites = {{.index = 0, .isRoof = true}, {.index = 1, .isRoof = true}}, .workers = 2};
+        FixtureSpec layout{.sites = {{.index = 0, .isRoof = true}, {.index = 1, .isRoof = true}},
+                           .workers = 2};
         Load(layout);
         manager->AddToList(worker(0));
         manager->AddToList(worker(1));
