@@ -315,6 +315,43 @@ float PlayerPrefs::GetFloat(std::string_view key, float fallback) const {
     return value ? *value : fallback;
 }
 
+int32_t PlayerPrefs::GetIntInRange(std::string_view key, int32_t fallback, int32_t min, int32_t max) const {
+    auto it = values_.find(key);
+    if (it == values_.end()) return fallback;
+    const auto* value = std::get_if<int32_t>(&it->second);
+    if (!value) {
+        ReportRejected(key, "not an int");
+        return fallback;
+    }
+    if (*value < min || *value > max) {
+        ReportRejected(
+            key, std::to_string(*value) + " is outside " + std::to_string(min) + ".." + std::to_string(max));
+        return fallback;
+    }
+    return *value;
+}
+
+float PlayerPrefs::GetFloatInRange(std::string_view key, float fallback, float min, float max) const {
+    auto it = values_.find(key);
+    if (it == values_.end()) return fallback;
+    const auto* value = std::get_if<float>(&it->second);
+    if (!value) {
+        ReportRejected(key, "not a float");
+        return fallback;
+    }
+    if (!(*value >= min && *value <= max)) {  // also rejects NaN
+        ReportRejected(key, FloatText(*value) + " is outside " + FloatText(min) + ".." + FloatText(max));
+        return fallback;
+    }
+    return *value;
+}
+
+void PlayerPrefs::ReportRejected(std::string_view key, std::string_view why) const {
+    if (!reported_.emplace(key).second) return;
+    GetLog().Error("prefs: stored " + std::string(key) + " rejected (" + std::string(why) +
+                   "), using the default");
+}
+
 std::string PlayerPrefs::GetString(std::string_view key, std::string_view fallback) const {
     auto it = values_.find(key);
     if (it != values_.end()) {
@@ -336,6 +373,7 @@ void PlayerPrefs::SetString(std::string_view key, std::string_view value) {
 }
 
 void PlayerPrefs::Put(std::string_view key, Value value) {
+    if (auto r = reported_.find(key); r != reported_.end()) reported_.erase(r);
     auto it = values_.find(key);
     if (it == values_.end()) {
         values_.emplace(std::string(key), std::move(value));

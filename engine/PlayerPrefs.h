@@ -44,6 +44,14 @@ class PlayerPrefs {
     int32_t GetInt(std::string_view key, int32_t fallback = 0) const;
     // The float under the key, or the fallback when the key is absent or holds another type.
     float GetFloat(std::string_view key, float fallback = 0.0f) const;
+    // The int under the key when it lies in [min, max]; otherwise the fallback. A stored value outside the
+    // range is rejected with one log line naming the key (once, until the key is written again).
+    int32_t GetIntInRange(std::string_view key, int32_t fallback, int32_t min, int32_t max) const;
+    // The float under the key when it is finite and lies in [min, max]; otherwise the fallback, rejecting a
+    // stored value outside the range with one log line naming the key, as GetIntInRange does.
+    float GetFloatInRange(std::string_view key, float fallback, float min, float max) const;
+    // Logs once (until the key is written again) that the stored value of `key` was rejected and why.
+    void ReportRejected(std::string_view key, std::string_view why) const;
     // The text under the key, or the fallback when the key is absent or holds another type.
     std::string GetString(std::string_view key, std::string_view fallback = "") const;
     // Puts an int under the key, replacing any value of any type; memory only until Save.
@@ -82,6 +90,8 @@ class PlayerPrefs {
     Values values_;
     // Keys set or deleted since the last Save; a key missing from values_ is a deletion.
     std::set<std::string, std::less<>> changed_;
+    // Keys whose stored value was rejected and already reported; cleared for a key when it is written.
+    mutable std::set<std::string, std::less<>> reported_;
     // DeleteAll happened since the last Save, so the table is emptied before changed_ is written.
     bool clearAll_ = false;
     std::filesystem::path file_;
