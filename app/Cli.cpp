@@ -3,9 +3,15 @@
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
+#include <charconv>
 #include <clocale>
+#include <cmath>
 #include <cstdio>
 #include <iostream>
+#include <optional>
+#include <string_view>
+#include <system_error>
+#include <type_traits>
 
 #include "app/Game.h"
 #include "app/Sim.h"
@@ -33,9 +39,56 @@ const char* TypeName(engine::PrefType t) {
     return "?";
 }
 
+// The number that is the whole of `text`. Empty text, trailing text, a value out of the type's range, NaN
+// and the infinities are none.
+template <class T>
+std::optional<T> ReadNumber(std::string_view text) {
+    T value{};
+    const char* end = text.data() + text.size();
+    auto [stop, ec] = std::from_chars(text.data(), end, value);
+    if (text.empty() || ec != std::errc() || stop != end) return std::nullopt;
+    if constexpr (std::is_floating_point_v<T>)
+        if (!std::isfinite(value)) return std::nullopt;
+    return value;
+}
+
+// Refuses what ReadNumber refuses before the option library converts the text, which would take an
+// empty value as zero. Ranges are checked on the parsed options (Validate for `sim`).
+template <class T>
+CLI::Validator Number() {
+    const char* kind = std::is_floating_point_v<T> ? "a finite number"
+                       : std::is_signed_v<T>       ? "a whole number"
+                                                   : "a whole number from 0";
+    return CLI::Validator(
+        [kind](std::string& text) -> std::string {
+            return ReadNumber<T>(text) ? std::string()
+                                       : "expects " + std::string(kind) + ", not '" + text + "'";
+        },
+        "NUMBER");
+}
+
+// Refuses an empty value, which would silently mean "not given".
+CLI::Validator NotEmpty() {
+    return CLI::Validator(
+        [](std::string& text) -> std::string {
+            return text.empty() ? "expects a value, not ''" : std::string();
+        },
+        "TEXT");
+}
+
+// "A:B" as two numbers, for B the text after the first separator.
+template <class T>
+std::optional<std::pair<T, T>> ReadPair(std::string_view text, char separator) {
+    size_t at = text.find(separator);
+    if (at == std::string_view::npos) return std::nullopt;
+    auto a = ReadNumber<T>(text.substr(0, at));
+    auto b = ReadNumber<T>(text.substr(at + 1));
+    if (!a || !b) return std::nullopt;
+    return std::pair{*a, *b};
+}
+
 int RunPrefs(const CommonOptions& common, const std::string& getKey) {
-    std::filesystem::path dir = common.dataDir.empty() ? DefaultDataDir() : common.dataDir;
-    auto prefs = engine::PlayerPrefs::Open(dir);
+    auto prefs = engine::PlayerPrefs::Open(common.dataDir);
     if (!getKey.empty()) {
         auto e = prefs->Entry(getKey);
         if (!e) {
@@ -80,13 +133,15 @@ int RunPlay(const CommonOptions& common, const std::string& windowSize, const st
         wo.fixedDt = 1.0f / 30.0f;
     }
     for (auto& c : clicks) {
-        double t = 0;
-        float x = 0, y = 0;
-        if (std::sscanf(c.c_str(), "%f,%f@%lf", &x, &y, &t) != 3 || t < 0) {
+        size_t at = c.find('@');
+        auto xy = ReadPair<float>(std::string_view(c).substr(0, at), ',');
+        auto t =
+            at == std::string::npos ? std::nullopt : ReadNumber<double>(std::string_view(c).substr(at + 1));
+        if (!xy || !t || *t < 0) {
             std::cerr << "brannock: --click expects X,Y@SECONDS in reference units, e.g. 540,1700@2.5\n";
             return 2;
         }
-        wo.clicks.push_back({t, engine::Vec2{x, y}});
+        wo.clicks.push_back({*t, engine::Vec2{xy->first, xy->second}});
     }
     if (wo.screenshotPath.empty()) UseThePlayersNumberFormat();
     std::unique_ptr<engine::Engine> eng = MakeEngine(common, std::make_unique<engine::SystemClock>());
@@ -106,48 +161,61 @@ int RunCli(int argc, char** argv) {
     cli.set_version_flag("--version", std::string("brannock ") + BRANNOCK_VERSION);
     CommonOptions common;
     std::string dataDir, contentDir;
-    cli.add_option("--data-dir", dataDir, "Where the save (prefs.sqlite) and the log live");
-    cli.add_option("--content-dir", contentDir,
-                   "Read scene content files from this folder instead of the built-in ones")
-        ->check(CLI::ExistingDirectory);
-    cli.add_flag("--verbose", common.verbose, "Also write the log to stderr");
+    // The common options are taken before the subcommand and after it alike.
+    auto addCommon = [&](CLI::App& app) {
+        app.add_option("--data-dir", dataDir, "Where the save (prefs.sqlite) and the log live")
+            ->check(NotEmpty());
+        app.add_option("--content-dir", contentDir,
+                       "Read scene content files from this folder instead of the built-in ones")
+            ->check(CLI::ExistingDirectory);
+        app.add_flag("--verbose", common.verbose, "Also write the log to stderr");
+    };
+    addCommon(cli);
     cli.require_subcommand(0, 1);
 
     auto* play = cli.add_subcommand("play", "Play in a window (the default)");
+    addCommon(*play);
     std::string windowSize, screenshot;
     double at = -1;
     std::vector<std::string> clicks;
-    play->add_option("--window", windowSize, "Window size WxH (default 540x960)");
-    play->add_option("--screenshot", screenshot, "Write a PNG of the window at --at seconds and exit");
-    play->add_option("--at", at, "Game time of the screenshot, seconds")->check(CLI::NonNegativeNumber);
+    play->add_option("--window", windowSize, "Window size WxH (default 540x960)")->check(NotEmpty());
+    play->add_option("--screenshot", screenshot, "Write a PNG of the window at --at seconds and exit")
+        ->check(NotEmpty());
+    play->add_option("--at", at, "Game time of the screenshot, seconds")
+        ->check(Number<double>() & CLI::NonNegativeNumber);
     double quitAt = -1;
     bool noVsync = false;
     play->add_option("--quit-at", quitAt, "Close the window as a player would at this game time, seconds")
-        ->check(CLI::NonNegativeNumber);
+        ->check(Number<double>() & CLI::NonNegativeNumber);
     play->add_flag("--no-vsync", noVsync, "Do not wait for the display's refresh");
-    play->add_option("--click", clicks, "Click at X,Y (reference units) at game time T: X,Y@T (repeatable)");
+    play->add_option("--click", clicks, "Click at X,Y (reference units) at game time T: X,Y@T (repeatable)")
+        ->check(NotEmpty());
 
     auto* sim = cli.add_subcommand("sim", "Run the game headless at a fixed frame time");
+    addCommon(*sim);
     SimOptions so;
     std::string start;
     std::string pauseAt;
-    double dt = 1.0 / 30.0;
-    sim->add_option("--seconds", so.seconds, "Game seconds to run (default 600)");
-    sim->add_option("--dt", dt, "Fixed frame time in seconds (default 1/30)");
-    sim->add_option("--start-time", start, "Wall clock at game time 0, ISO 8601 (default now)");
+    sim->add_option("--seconds", so.seconds, "Game seconds to run (default 600)")->check(Number<double>());
+    sim->add_option("--dt", so.dt, "Fixed frame time in seconds (default 1/30)")->check(Number<float>());
+    sim->add_option("--start-time", start, "Wall clock at game time 0, ISO 8601 (default now)")
+        ->check(NotEmpty());
     sim->add_flag("--report", so.report, "Print one JSON object with the final state on stdout");
     sim->add_option("--policy", so.policy, "Scripted player: idle, greedy or random (default idle)");
-    sim->add_option("--seed", so.seed, "Seed of the scripted player (default 1)");
-    sim->add_option("--restart-every", so.restartEvery, "Quit and restart the game every S game seconds");
-    sim->add_option("--away", so.away, "Wall seconds away between restarts");
-    sim->add_option("--pause-at", pauseAt, "Pause at game time T for D wall seconds: T:D");
-    sim->add_option("--worlds", so.worlds, "Stop after N completed worlds");
-    sim->add_option("--csv", so.csvPath, "Write a timeline CSV");
-    sim->add_option("--svg", so.svgPath, "Write a plot of money and upgrade levels");
-    sim->add_option("--sample-every", so.sampleEvery, "Timeline step in game seconds (default 10)");
+    sim->add_option("--seed", so.seed, "Seed of the scripted player (default 1)")->check(Number<uint64_t>());
+    sim->add_option("--restart-every", so.restartEvery, "Quit and restart the game every S game seconds")
+        ->check(Number<double>());
+    sim->add_option("--away", so.away, "Wall seconds away between restarts")->check(Number<double>());
+    sim->add_option("--pause-at", pauseAt, "Pause at game time T for D wall seconds: T:D")->check(NotEmpty());
+    sim->add_option("--worlds", so.worlds, "Stop after N completed worlds")->check(Number<int>());
+    sim->add_option("--csv", so.csvPath, "Write a timeline CSV")->check(NotEmpty());
+    sim->add_option("--svg", so.svgPath, "Write a plot of money and upgrade levels")->check(NotEmpty());
+    sim->add_option("--sample-every", so.sampleEvery, "Timeline step in game seconds (default 10)")
+        ->check(Number<double>());
     sim->add_flag("--summary", so.summary, "Print the milestone table on stderr at the end");
 
     auto* prefs = cli.add_subcommand("prefs", "List the stored keys with type and value; `prefs get KEY`");
+    addCommon(*prefs);
     std::vector<std::string> prefsArgs;
     prefs->add_option("args", prefsArgs, "get KEY");
 
@@ -163,8 +231,14 @@ int RunCli(int argc, char** argv) {
         std::cerr << "brannock: " << e.what() << "\n";
         return 2;
     }
-    common.dataDir = dataDir;
+    common.dataDir = dataDir.empty() ? DefaultDataDir() : std::filesystem::path(dataDir);
     common.contentDir = contentDir;
+    // A file where the data directory should be is a wrong option, not a store to start afresh in memory.
+    if (std::error_code ec;
+        std::filesystem::exists(common.dataDir, ec) && !std::filesystem::is_directory(common.dataDir, ec)) {
+        std::cerr << "brannock: " << common.dataDir.string() << ": the data directory is not a directory\n";
+        return 2;
+    }
 
     try {
         if (*prefs) {
@@ -174,7 +248,6 @@ int RunCli(int argc, char** argv) {
             return 2;
         }
         if (*sim) {
-            so.dt = static_cast<float>(dt);
             if (!start.empty()) {
                 so.start = engine::DateTime::ParseIso8601(start);
                 if (!so.start) {
@@ -183,14 +256,11 @@ int RunCli(int argc, char** argv) {
                 }
             }
             if (!pauseAt.empty()) {
-                double t = 0, d = 0;
-                char colon = 0;
-                if (std::sscanf(pauseAt.c_str(), "%lf%c%lf", &t, &colon, &d) != 3 || colon != ':' || t < 0 ||
-                    d < 0) {
-                    std::cerr << "brannock: --pause-at expects T:D with non-negative seconds\n";
+                so.pauseAt = ReadPair<double>(pauseAt, ':');
+                if (!so.pauseAt) {
+                    std::cerr << "brannock: --pause-at expects T:D, two numbers of seconds\n";
                     return 2;
                 }
-                so.pauseAt = {t, d};
             }
             so.progress = isatty(STDERR_FILENO) && !common.verbose;
             if (std::string err = Validate(so); !err.empty()) {

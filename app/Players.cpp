@@ -88,7 +88,30 @@ class GreedyPlayer final : public Player {
     ButtonCache buttons_;
 };
 
-// Now and then taps a random control that would take a tap: any visible, interactable button or toggle.
+// Where on a widget a tap may land: the centre first, then points across the rectangle, so that a control
+// partly under a panel is still reached through its uncovered part.
+constexpr std::array<std::array<float, 2>, 9> kTapPoints{{{0.5f, 0.5f},
+                                                          {0.15f, 0.15f},
+                                                          {0.5f, 0.15f},
+                                                          {0.85f, 0.15f},
+                                                          {0.15f, 0.5f},
+                                                          {0.85f, 0.5f},
+                                                          {0.15f, 0.85f},
+                                                          {0.5f, 0.85f},
+                                                          {0.85f, 0.85f}}};
+
+// Whether a tap somewhere on `w` reaches it, by the engine's own hit test: whatever draws above it and
+// takes input (an open panel's backdrop, another control) takes the tap instead.
+bool TapReaches(const std::vector<engine::Widget*>& drawList, engine::Widget& w) {
+    engine::Rect r = w.ScreenRect();
+    for (auto& p : kTapPoints)
+        if (engine::ui::HitTest(drawList, engine::Vec2{r.x + r.w * p[0], r.y + r.h * p[1]}) == &w)
+            return true;
+    return false;
+}
+
+// Now and then taps a random control that would take a tap: any visible, interactable button or toggle
+// that a finger can reach.
 class RandomPlayer final : public Player {
   public:
     explicit RandomPlayer(uint64_t seed) : rng_(seed) {}
@@ -97,11 +120,12 @@ class RandomPlayer final : public Player {
         lastSeen_ = engine.time.time;
         if (engine.time.time < nextAt_) return;
         nextAt_ = engine.time.time + 0.5 + static_cast<double>(rng_() % 2500) / 1000.0;
+        const std::vector<engine::Widget*> drawList = engine::ui::DrawList(engine);
         std::vector<engine::Widget*> candidates;
-        for (engine::Widget* w : engine::ui::DrawList(engine)) {
-            if (auto* b = dynamic_cast<engine::Button*>(w); b && b->interactable)
-                candidates.push_back(w);
-            else if (auto* t = dynamic_cast<engine::Toggle*>(w); t && t->interactable)
+        for (engine::Widget* w : drawList) {
+            auto* b = dynamic_cast<engine::Button*>(w);
+            auto* t = dynamic_cast<engine::Toggle*>(w);
+            if (((b && b->interactable) || (t && t->interactable)) && TapReaches(drawList, *w))
                 candidates.push_back(w);
         }
         if (candidates.empty()) return;

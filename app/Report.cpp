@@ -22,7 +22,9 @@ Snapshot TakeSnapshot(engine::Engine&, bool withText) {
         s.speed = gm->currentSpeed;
     }
     if (auto* wm = WorkerManager::Instance.get()) {
-        s.world = wm;
+        // By the scene load, not the owner's address: a new world's owner may be allocated where the old one
+        // was.
+        if (const engine::Scene* scene = wm->object().scene()) s.world = scene->generation();
         s.workersEnrolled = static_cast<int>(wm->workersEnrolled());
         s.sitesFinished = static_cast<int>(wm->sitesFinished());
         s.blocksPainted = wm->blocksPainted();

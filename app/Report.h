@@ -1,5 +1,6 @@
 // What a headless run reads off the game: a cheap per-frame snapshot and the full JSON state.
 #pragma once
+#include <cstdint>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -21,7 +22,7 @@ struct Snapshot {
     long long blocksPainted = 0;
     float speed = 0;
     bool worldCompleted = false;
-    const void* world = nullptr;  // identity of the loaded world (its work-site owner)
+    uint64_t world = 0;  // which scene load holds the work-site owner (its scene's generation); 0: none
 };
 
 /// Reads the snapshot; `withText` also formats the money text.

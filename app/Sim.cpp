@@ -13,15 +13,41 @@
 
 namespace app {
 
+namespace {
+// What a run can honour. Longer runs or finer frames than these are no run anyone waits for, and the bounds
+// keep the frame count, the game clock and every moment the game stores far inside their types.
+constexpr double kMaxSeconds = 1e7;  // about 116 days of game time
+constexpr float kMinDt = 1e-4f;      // 10,000 frames per game second
+constexpr float kMaxDt = 1.0f;
+constexpr double kMaxAway = 1e8;      // about 3 years away at a time
+constexpr double kMaxWallSpan = 1e9;  // about 32 years of wall clock over the whole run
+
+bool Within(double v, double lo, double hi) {
+    return v >= lo && v <= hi;  // false for NaN
+}
+// At least one frame: the loop looks at the clock once per frame, so a shorter step is a step per frame.
+// Compared in the frame time's own precision, so that `--dt 0.1 --restart-every 0.1` holds.
+bool AtLeastOneFrame(double v, float dt) {
+    return static_cast<float>(v) >= dt;
+}
+}  // namespace
+
 std::string Validate(const SimOptions& o) {
-    if (!(o.seconds >= 0) || !std::isfinite(o.seconds)) return "--seconds must be a non-negative number";
-    if (!(o.dt > 0) || !std::isfinite(o.dt)) return "--dt must be a positive number of seconds";
-    if (o.dt > 1.0f) return "--dt must be at most 1 second";
+    if (!Within(o.seconds, 0, kMaxSeconds)) return "--seconds must be between 0 and 10000000";
+    if (!Within(o.dt, kMinDt, kMaxDt)) return "--dt must be between 0.0001 and 1 second";
     if (!IsKnownPolicy(o.policy)) return "--policy must be idle, greedy or random, not '" + o.policy + "'";
-    if (o.restartEvery < 0) return "--restart-every must be non-negative";
-    if (o.away < 0) return "--away must be non-negative";
+    if (o.restartEvery != 0 &&
+        !(Within(o.restartEvery, 0, kMaxSeconds) && AtLeastOneFrame(o.restartEvery, o.dt)))
+        return "--restart-every must be 0 (never) or from the frame time up to 10000000 seconds";
+    if (!Within(o.away, 0, kMaxAway)) return "--away must be between 0 and 100000000 seconds";
+    if (o.pauseAt && !(Within(o.pauseAt->first, 0, kMaxSeconds) && Within(o.pauseAt->second, 0, kMaxAway)))
+        return "--pause-at T:D needs T between 0 and 10000000 and D between 0 and 100000000 seconds";
+    const double restarts = o.restartEvery > 0 ? std::floor(o.seconds / o.restartEvery) : 0;
+    if (o.seconds + restarts * o.away + (o.pauseAt ? o.pauseAt->second : 0) > kMaxWallSpan)
+        return "--away and --pause-at would move the wall clock more than 1000000000 seconds over the run";
     if (o.worlds < 0) return "--worlds must be non-negative";
-    if (!(o.sampleEvery > 0)) return "--sample-every must be positive";
+    if (!(Within(o.sampleEvery, 0, kMaxSeconds) && AtLeastOneFrame(o.sampleEvery, o.dt)))
+        return "--sample-every must be from the frame time up to 10000000 seconds";
     for (const std::string* p : {&o.csvPath, &o.svgPath}) {
         if (p->empty()) continue;
         std::ofstream probe(*p, std::ios::app);
@@ -161,7 +187,13 @@ int RunSim(const CommonOptions& common, const SimOptions& o) {
         return 1;
     }
     if (o.summary || o.progress) timeline.PrintSummary(std::cerr);
-    if (o.report) std::cout << report.dump() << std::endl;
+    if (o.report) {
+        std::cout << report.dump() << std::endl;
+        if (!std::cout) {
+            std::cerr << "brannock: cannot write the report to stdout\n";
+            return 1;
+        }
+    }
     return 0;
 }
 

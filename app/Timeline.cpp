@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 
 namespace app {
@@ -74,7 +75,8 @@ bool Timeline::WriteCsv(const std::string& path) const {
                       static_cast<double>(r.s.speed), r.world);
         f << buf;
     }
-    return static_cast<bool>(f);
+    f.close();  // the rest of the buffer goes out here: a full disk may show only now
+    return !f.fail();
 }
 
 namespace {
@@ -97,7 +99,7 @@ std::string Esc(const std::string& s) {
 bool Timeline::WriteSvg(const std::string& path) const {
     std::ofstream f(path, std::ios::trunc);
     if (!f) return false;
-    const double W = 960, H = 540, L = 80, R = 70, T = 50, B = 60;
+    const double W = 960, H = 540, L = 80, R = 70, T = 76, B = 60;
     const double pw = W - L - R, ph = H - T - B;
     double tMax = rows_.empty() ? 1 : std::max(1.0, rows_.back().time);
     double mMax = 1;
@@ -160,15 +162,23 @@ bool Timeline::WriteSvg(const std::string& path) const {
         }
         f << "\"/>\n";
     }
-    double ly = T + 14;
+    // The legend is one row between the title and the plot, clear of the curves and of the axis labels (the
+    // top label of each axis reaches above the frame by most of a line). Text is about 7 units a letter.
+    double legendWidth = 0;
+    for (auto& se : series) legendWidth += 26 + 7.0 * std::strlen(se.name) + 24;
+    double lx = W / 2 - (legendWidth - 24) / 2;
+    const double ly = T - 30;
+    f << "<g class=\"legend\">\n";
     for (auto& se : series) {
-        f << "<line x1=\"" << L + 10 << "\" x2=\"" << L + 30 << "\" y1=\"" << ly << "\" y2=\"" << ly
-          << "\" stroke=\"" << se.color << "\" stroke-width=\"3\"/><text x=\"" << L + 36 << "\" y=\""
+        f << "<line x1=\"" << lx << "\" x2=\"" << lx + 20 << "\" y1=\"" << ly << "\" y2=\"" << ly
+          << "\" stroke=\"" << se.color << "\" stroke-width=\"3\"/><text x=\"" << lx + 26 << "\" y=\""
           << ly + 4 << "\">" << Esc(se.name) << "</text>\n";
-        ly += 16;
+        lx += 26 + 7.0 * std::strlen(se.name) + 24;
     }
+    f << "</g>\n";
     f << "</svg>\n";
-    return static_cast<bool>(f);
+    f.close();
+    return !f.fail();
 }
 
 void Timeline::PrintSummary(std::ostream& out) const {

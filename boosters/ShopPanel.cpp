@@ -11,6 +11,8 @@ constexpr float kCoinScrollSeconds = 0.4f;
 
 void ShopPanel::OpenPanel() {
     BasePanel::OpenPanel();
+    // A scroll still running from the last visit would drag the view away from the top again.
+    engine().tweens.Cancel(scrollTween_);
     if (scrollRect) scrollRect->verticalNormalizedPosition = 1.0f;
 }
 

@@ -1,5 +1,7 @@
 #include "economy/GameManager.h"
 
+#include <algorithm>
+#include <limits>
 #include <string>
 
 #include "economy/DataManager.h"
@@ -26,15 +28,29 @@ constexpr std::string_view kSpeedFactor = "timeToUpdateSpeedFactor";
 constexpr float kGemDelay = 0.75f;
 constexpr float kGemCountUpDuration = 1.5f;
 
-// Takes a stored amount, or keeps the field's default and says which entry was missing. A resumed save
-// should hold every amount; when one is lost the rest of the save is still worth more than a fresh start.
+// Takes a stored amount, or keeps the field's default. A resumed save should hold every amount; when one is
+// lost the rest of the save is still worth more than a fresh start. A rejected entry has been reported as it
+// was read, so only a missing one is told here.
 void Restore(Money& field, const std::optional<Money>& stored, std::string_view key) {
     if (stored) {
         field = *stored;
         return;
     }
-    engine::GetLog().Error("GetData: no readable amount under \"" + std::string(key) + "\"; keeping " +
-                           field.ToString());
+    if (!engine::Engine::Current().prefs().HasKey(key))
+        engine::GetLog().Error("GetData: no amount under \"" + std::string(key) + "\"; keeping " +
+                               field.ToString());
+}
+
+// An upgrade level one step up, held at the highest level a save may hold so that it never overflows and
+// always loads again.
+int NextLevel(int level) {
+    return level < DataManager::kMaxLevel ? level + 1 : level;
+}
+
+// A gem count after adding `change`, held within the int's range.
+int GemsPlus(int gems, int64_t change) {
+    return static_cast<int>(
+        std::clamp<int64_t>(gems + change, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 }  // namespace
@@ -86,9 +102,14 @@ void GameManager::GetData() {
     Restore(currentSpeedUpgradePrice, DataManager::EmployeeSpeedUpgradeAmount(),
             "EmployeeSpeedUpgradeAmount");
     totalEmployeesUnlocked = DataManager::TotalEmployeesUnlocked();
-    employeeSpeed = DataManager::EmployeeCurrentSpeed();
+    // The game never sells a speed below the starting one, and the purchase that reaches the top may pass
+    // it by one step (two absorb the float rounding of the steps before it).
+    if (auto speed = DataManager::EmployeeCurrentSpeed(employeeSpeed,
+                                                       employeeMaxSpeed + 2.0f * employeeSpeedUpgradeValue))
+        employeeSpeed = *speed;
     speedIndex = DataManager::MultiplyFactor(kSpeedIndex);
-    countIndex = DataManager::MultiplyFactor(kCountIndex);
+    // Each count level is one worker, and one boat to bring it.
+    countIndex = DataManager::MultiplyFactorUpTo(kCountIndex, maxEmployees);
     earningIndex = DataManager::MultiplyFactor(kEarningIndex);
     timeToUpdateCountFactor = DataManager::TimeToUpgrade(kCountFactor);
     timeToUpdateEarningFactor = DataManager::TimeToUpgrade(kEarningFactor);
@@ -139,7 +160,7 @@ void GameManager::UpdateEmployeeEarning() {
                         static_cast<double>(multiplier));
     currentEarningAmount = currentEarningAmount + additionAmountOnUpgrade;
     updatedRewardAmount = currentEarningAmount;
-    earningIndex += 1;
+    earningIndex = NextLevel(earningIndex);
     EventManagerScript::MoneyUpdateCalled();
 }
 
@@ -155,7 +176,7 @@ void GameManager::UpdateEmployeeSpeed() {
     currentSpeedUpgradePrice =
         Money::Multiply(Money::Multiply(currentEarningAmount, static_cast<double>(speedIndex)),
                         static_cast<double>(multiplier));
-    speedIndex += 1;
+    speedIndex = NextLevel(speedIndex);
     StepDivisor(timeToUpdateSpeedFactor);
     EventManagerScript::MoneyUpdateCalled();
 }
@@ -188,28 +209,45 @@ void GameManager::UpdateMoney(const Money& money) {
     EventManagerScript::MoneyUpdateCalled();
 }
 
+// Gems are counted in full the moment they are gained or spent, and only the count on screen waits and
+// counts up. A count-up that took its start and end from totalDiamonds itself, and wrote into it as it went,
+// lost or made gems whenever a second gain or a spend fell inside it, and a save during it stored a count
+// short of the gain.
 void GameManager::UpdateDiamonds(int diamonds) {
     if (onGemsGained) onGemsGained();
-    engine().scheduler.Start(this, UpdateDiamonds(diamonds, kGemDelay));
+    const int before = totalDiamonds;
+    totalDiamonds = GemsPlus(totalDiamonds, diamonds);
+    const int gained = totalDiamonds - before;
+    if (gained <= 0) return;
+    unshownDiamonds_ += gained;
+    waitingDiamonds_ += gained;
+    engine().scheduler.Start(this, UpdateDiamonds(gained, kGemDelay));
 }
 
 engine::Routine GameManager::UpdateDiamonds(int addGems, float invokeDuration) {
     co_await engine::WaitSeconds{invokeDuration};
-    const int start = totalDiamonds;
-    const int end = start + addGems;
+    waitingDiamonds_ -= addGems;
     // The count-up outlives a disable but not the economy manager itself.
     engine::Ref<GameManager> self(this);
     engine()
         .tweens
-        .ValueInt(&object(), start, end, kGemCountUpDuration,
-                  [self](int gems) {
-                      if (auto* gm = self.get()) gm->totalDiamonds = gems;
+        .ValueInt(&object(), addGems, 0, kGemCountUpDuration,
+                  [self, left = addGems](int unshown) mutable {
+                      if (auto* gm = self.get()) gm->unshownDiamonds_ -= left - unshown;
+                      left = unshown;
                   })
         .SetEase(engine::Ease::Linear);
 }
 
+int GameManager::ShownDiamonds() const {
+    // A spend shows at once; one larger than the count on screen holds it at zero until the count-up has
+    // caught up.
+    const int64_t unshown = std::clamp<int64_t>(unshownDiamonds_, 0, std::max(totalDiamonds, 0));
+    return static_cast<int>(totalDiamonds - unshown);
+}
+
 void GameManager::DetectDiamonds(int diamonds) {
-    totalDiamonds -= diamonds;
+    totalDiamonds = GemsPlus(totalDiamonds, -static_cast<int64_t>(diamonds));
     if (onGemsSpent) onGemsSpent();
 }
 
@@ -253,6 +291,10 @@ void GameManager::OnDisable() {
     if (!IsInstance()) return;
     engine().log().Debug("Save Data On Disable");
     SaveData();
+    // The engine stops this manager's routines now, so gains still waiting for their count-up would never
+    // show; they are in the total already, and show at once.
+    unshownDiamonds_ -= waitingDiamonds_;
+    waitingDiamonds_ = 0;
 }
 
 }  // namespace Managers

@@ -1,6 +1,7 @@
 // The economy manager: money, gems, the three upgrades with their prices and levels, and the factors
 // boosters apply. Every other piece of the game reaches the economy through GameManager::Instance.
 #pragma once
+#include <cstdint>
 #include <functional>
 
 #include "economy/Money.h"
@@ -25,7 +26,8 @@ class GameManager : public engine::Component {
 
     /// The player's money.
     Money totalMoney;
-    /// The player's gems.
+    /// The player's gems: every gain and spend counts here in full at once, so purchases check it and a
+    /// save at any moment stores it. The gem label shows ShownDiamonds(), which lets a gain count up.
     int totalDiamonds = 0;
     /// Paid per finished block before the earning factor; follows currentEarningAmount.
     Money updatedRewardAmount;
@@ -84,6 +86,9 @@ class GameManager : public engine::Component {
     float EmployeeSpeed() const { return employeeSpeed; }
     /// How many workers are unlocked.
     int TotalEmployeesUnlocked() const { return totalEmployeesUnlocked; }
+    /// The gem count the player sees: totalDiamonds less the recent gains that have not been counted up on
+    /// screen yet. A gain shows after 0.75 s and then counts up evenly over 1.5 s; a spend shows at once.
+    int ShownDiamonds() const;
 
     /// Sets up a first start or restores the saved economy, then requests the workers' boats.
     void InitGameData();
@@ -102,10 +107,8 @@ class GameManager : public engine::Component {
     void UpdateMoney();
     /// Adds an amount to the money total.
     void UpdateMoney(const Money& money);
-    /// Gains gems with the flying-gem effect and a delayed count-up.
+    /// Gains gems at once, with the flying-gem effect and a delayed count-up of the shown count.
     void UpdateDiamonds(int diamonds);
-    /// The count-up routine: waits `invokeDuration` seconds, then counts the gems up over 1.5 s.
-    engine::Routine UpdateDiamonds(int addGems, float invokeDuration);
     /// Spends gems at once. Callers check the gem count first.
     void DetectDiamonds(int diamonds);
     /// A speed booster takes effect with this multiplier.
@@ -131,9 +134,15 @@ class GameManager : public engine::Component {
     bool IsInstance() const { return Instance.get() == this; }
     /// Shrinks a price divisor by one step while it is above the floor.
     void StepDivisor(float& divisor) const;
+    /// The display's count-up of a gain already in totalDiamonds: waits `invokeDuration` seconds, then
+    /// shows the gain evenly over 1.5 s.
+    engine::Routine UpdateDiamonds(int addGems, float invokeDuration);
 
     float employeeSpeed = 2.0f;
     int totalEmployeesUnlocked = 1;
+    // Gained gems not shown yet, and the part of them whose count-up has not begun.
+    int64_t unshownDiamonds_ = 0;
+    int64_t waitingDiamonds_ = 0;
 };
 
 }  // namespace Managers

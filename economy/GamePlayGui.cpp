@@ -5,7 +5,6 @@
 #include "boosters/BasePanel.h"
 #include "economy/EventManagerScript.h"
 #include "economy/GameManager.h"
-#include "workers/WorkerManager.h"
 
 engine::Ref<GamePlayGui> GamePlayGui::Instance;
 std::function<void()> GamePlayGui::refreshTimeWarpPrices;
@@ -49,9 +48,6 @@ void GamePlayGui::OnCreate() {
     Managers::GameManager::onGemsSpent = [] {
         if (auto* gui = Instance.get()) gui->UpdateDiamonds();
     };
-    WorkerManager::showNextWorld = [] {
-        if (auto* gui = Instance.get()) gui->ShowNextWorld();
-    };
     ShowDiamonds();
 }
 
@@ -76,7 +72,6 @@ void GamePlayGui::OnDisable() {
 void GamePlayGui::OnDestroy() {
     if (!IsInstance()) return;
     Managers::GameManager::onGemsSpent = nullptr;
-    WorkerManager::showNextWorld = nullptr;
 }
 
 void GamePlayGui::OnUpdate(float) {
@@ -173,6 +168,8 @@ void GamePlayGui::ShowPopUp(UI::BasePanel& basePanel) {
         if (!canShowStore) return;
         uiStack.back()->object().SetActive(false);
     }
+    // The permission is for the one panel opening now; the next one waits its turn again.
+    canShowStore = false;
     uiStack.push_back(&basePanel);
     basePanel.OpenPanel();
 }

@@ -55,7 +55,7 @@ class GamePlayGui : public engine::Component {
     engine::Text* totalDiamonds = nullptr;
     /// The panels opened through this panel, bottom first; the last one is the visible one.
     std::vector<UI::BasePanel*> uiStack;
-    /// Lets exactly one further panel open over an open one, until the next HidePopUp.
+    /// Lets exactly one further panel open over an open one; the next ShowPopUp or HidePopUp clears it.
     bool canShowStore = false;
     /// The total last shown.
     Money tempMoney;
@@ -78,7 +78,7 @@ class GamePlayGui : public engine::Component {
     void LevelUpButtonClick();
     /// Opens the settings panel.
     void SettingsButtonClick();
-    /// Pushes and opens a panel; refused while another is open unless canShowStore is set.
+    /// Pushes and opens a panel; refused while another is open unless canShowStore is set, which this spends.
     void ShowPopUp(UI::BasePanel& basePanel);
     /// Pops the closed panel and shows the one below it again.
     void HidePopUp();

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "economy/DataManager.h"
 #include "economy/GameManager.h"
 
 namespace {
@@ -16,13 +17,13 @@ void SetActive(engine::SceneObject* o, bool on) {
 }  // namespace
 
 int32_t HudScript::CurrentLevel() const {
-    return engine().prefs().GetInt(kCurrentLevelKey, 0);
+    return engine().prefs().GetIntInRange(kCurrentLevelKey, 0, 0, DataManager::kMaxLevel);
 }
 void HudScript::SetCurrentLevel(int32_t level) {
     engine().prefs().SetInt(kCurrentLevelKey, level);
 }
 float HudScript::LevelFillBarProgress() const {
-    return engine().prefs().GetFloat(kFillProgressKey, 0.0f);
+    return engine().prefs().GetFloatInRange(kFillProgressKey, 0.0f, 0.0f, 1.0f);
 }
 void HudScript::SetLevelFillBarProgress(float progress) {
     engine().prefs().SetFloat(kFillProgressKey, progress);
@@ -68,7 +69,9 @@ void HudScript::StartLevelFillBar(int timeToComplete) {
 }
 
 void HudScript::LevelUp() {
-    const int32_t level = CurrentLevel() + 1;
+    // Held at the highest level a save may hold, so that it never overflows and always loads again.
+    const int32_t current = CurrentLevel();
+    const int32_t level = current < DataManager::kMaxLevel ? current + 1 : current;
     SetCurrentLevel(level);
     if (auto* gm = Managers::GameManager::Instance.get()) gm->currentLevel = level;
     StartLevelFillBar(kFullFillSeconds);

@@ -26,11 +26,11 @@ class HudScript : public engine::Component {
     /// Raises the level by one and starts a new bar.
     void LevelUp();
 
-    /// The player's level, "CurrentLevel" in the store (0 when absent).
+    /// The player's level, "CurrentLevel" in the store (0 when absent or outside 0 to the highest level).
     int32_t CurrentLevel() const;
     /// Stores the player's level.
     void SetCurrentLevel(int32_t level);
-    /// The bar's saved fill, "LevelFillBarProgress" in the store (0 when absent).
+    /// The bar's saved fill, "LevelFillBarProgress" in the store (0 when absent or outside 0 to 1).
     float LevelFillBarProgress() const;
     /// Stores the bar's fill.
     void SetLevelFillBarProgress(float progress);

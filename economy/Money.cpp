@@ -155,7 +155,7 @@ Money operator-(const Money& a, const Money& b) {
     } else {
         for (int i = 0; i < steps; ++i) aligned *= 1000.0;
     }
-    return Money(a.value - aligned, a.moneyPrefix);
+    return Money::Bounded(Money(a.value - aligned, a.moneyPrefix), a);
 }
 
 std::int32_t Money::ToInt() const {

@@ -10,14 +10,28 @@
 // Arithmetic converts to the full-scale double, computes and rebuilds from EMPTY, so its precision is that
 // of a double; the prefix serves the display and the prefix-first affordability test CanMinus. There is
 // deliberately no ==, <= or >=: affordability is always asked through CanMinus.
+//
+// Every arithmetic result is a finite amount, because the stored form cannot hold anything else and a total
+// saved as nothing is a total lost: a result beyond Largest() either way is clamped to it, and a result that
+// is not a number (zero divided by zero, a NaN factor) keeps the first operand's amount. Results within the
+// range are untouched, bit for bit.
 #pragma once
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "economy/MoneyPrefix.h"
+
+namespace money_detail {
+/// `value` multiplied by 1000.0 `steps` times, the way every full-scale amount is computed.
+constexpr double FullScale(double value, int steps) {
+    for (int i = 0; i < steps; ++i) value *= 1000.0;
+    return value;
+}
+}  // namespace money_detail
 
 /// A coin amount kept in normal form, shown as text such as 12.5K and saved as JSON.
 class Money {
@@ -36,25 +50,41 @@ class Money {
         UpdateToConvention(*this);
     }
 
+    /// The mantissa of the largest amount, at MAX.
+    static constexpr double kLargestValue = 999.9;
+    /// The full-scale amount of Largest(): about 1e177, far above anything earned in play and far below
+    /// the double's own limit, so sums and level multiples of it stay finite before the clamp.
+    static constexpr double kLargestAmount =
+        money_detail::FullScale(kLargestValue, static_cast<int>(MoneyPrefix::MAX));
+    /// The largest amount arithmetic gives, 999.9 at MAX; its negative is the smallest.
+    static Money Largest() { return Raw(kLargestValue, MoneyPrefix::MAX); }
+
     /// Full-scale sum, normalised.
-    static Money Add(const Money& a, const Money& b) { return Money(a.ToDouble() + b.ToDouble()); }
+    static Money Add(const Money& a, const Money& b) {
+        return Bounded(Money(a.ToDouble() + b.ToDouble()), a);
+    }
     /// Full-scale sum, normalised; the same as Add.
     friend Money operator+(const Money& a, const Money& b) { return Add(a, b); }
     /// Full-scale difference, rebuilt from EMPTY and normalised (1.0K minus 1.0K is zero at EMPTY).
-    static Money Minus(const Money& a, const Money& b) { return Money(a.ToDouble() - b.ToDouble()); }
+    static Money Minus(const Money& a, const Money& b) {
+        return Bounded(Money(a.ToDouble() - b.ToDouble()), a);
+    }
     /// Full-scale product of two amounts, normalised.
-    static Money Multiply(const Money& a, const Money& b) { return Money(a.ToDouble() * b.ToDouble()); }
+    static Money Multiply(const Money& a, const Money& b) {
+        return Bounded(Money(a.ToDouble() * b.ToDouble()), a);
+    }
     /// Full-scale amount times a factor, normalised; Multiply by 1.0 makes a normalised copy.
-    static Money Multiply(const Money& a, double value) { return Money(a.ToDouble() * value); }
-    /// Full-scale amount divided by a divisor, normalised.
-    static Money Division(const Money& a, double value) { return Money(a.ToDouble() / value); }
+    static Money Multiply(const Money& a, double value) { return Bounded(Money(a.ToDouble() * value), a); }
+    /// Full-scale amount divided by a divisor, normalised; a zero divisor gives the largest amount of a's
+    /// sign (zero for a zero amount).
+    static Money Division(const Money& a, double value) { return Bounded(Money(a.ToDouble() / value), a); }
     /// Full-scale amount plus plain coins, normalised.
-    static Money digit_Add(const Money& a, double value) { return Money(a.ToDouble() + value); }
+    static Money digit_Add(const Money& a, double value) { return Bounded(Money(a.ToDouble() + value), a); }
     /// The two mantissas added with both prefixes disregarded, normalised from EMPTY.
-    static Money Simple_Add(const Money& a, const Money& b) { return Money(a.value + b.value); }
+    static Money Simple_Add(const Money& a, const Money& b) { return Bounded(Money(a.value + b.value), a); }
     /// The mantissa times the float widened to double, kept at a's prefix and normalised.
     friend Money operator*(const Money& a, float b) {
-        return Money(a.value * static_cast<double>(b), a.moneyPrefix);
+        return Bounded(Money(a.value * static_cast<double>(b), a.moneyPrefix), a);
     }
     /// a minus b with b's mantissa aligned to a's prefix, kept at a's prefix (1.0K - 1.0K is zero at K).
     friend Money operator-(const Money& a, const Money& b);
@@ -66,7 +96,7 @@ class Money {
     static bool Less(const Money& a, const Money& b) { return a < b; }
 
     /// Whether m2 may be taken from m1: prefixes first, mantissas only at equal prefixes; exact in normal
-    /// form.
+    /// form. A mantissa that is not a number on either side is never affordable.
     static bool CanMinus(const Money& m1, const Money& m2);
 
     /// Brings m into normal form in place.
@@ -101,6 +131,17 @@ class Money {
     static void ReadNumberFormatFromLocale();
 
   private:
+    // An amount exactly as given, without normalisation.
+    static Money Raw(double value, MoneyPrefix prefix) {
+        Money m;
+        m.value = value;
+        m.moneyPrefix = prefix;
+        return m;
+    }
+    // An operation's result r made finite: clamped to the largest amount of its sign, or, when it is not a
+    // number, the first operand a's full-scale amount (zero when a is not a number either).
+    static Money Bounded(const Money& r, const Money& a);
+
     // Past this many steps every finite non-zero double has over- or underflowed, so longer loops change
     // nothing; the cap only matters for prefix numbers forced in by a cast.
     static constexpr int kMaxSteps = 256;
@@ -113,10 +154,7 @@ class Money {
 };
 
 inline double Money::ToDouble() const {
-    double full = value;
-    const int steps = std::min(static_cast<int>(moneyPrefix), kMaxSteps);
-    for (int i = 0; i < steps; ++i) full *= 1000.0;
-    return full;
+    return money_detail::FullScale(value, std::min(static_cast<int>(moneyPrefix), kMaxSteps));
 }
 
 inline void Money::UpdateToConvention(Money& m) {
@@ -136,9 +174,20 @@ inline void Money::UpdateToConvention(Money& m) {
     m.moneyPrefix = static_cast<MoneyPrefix>(prefix);
 }
 
+inline Money Money::Bounded(const Money& r, const Money& a) {
+    const double full = r.ToDouble();
+    if (full > kLargestAmount) return Largest();
+    if (full < -kLargestAmount) return Raw(-kLargestValue, MoneyPrefix::MAX);
+    if (!std::isnan(full)) return r;
+    const double kept = a.ToDouble();
+    return std::isnan(kept) ? Money() : Bounded(Money(kept), Money());
+}
+
 inline bool Money::CanMinus(const Money& m1, const Money& m2) {
-    if (m1.value < 0.0) return false;
+    // Written so that a NaN mantissa on either side answers false: a price that is not a number must not
+    // pass for one the player can pay.
+    if (!(m1.value >= 0.0) || std::isnan(m2.value)) return false;
     if (m1.moneyPrefix < m2.moneyPrefix) return false;
     if (m1.moneyPrefix > m2.moneyPrefix) return true;
-    return !(m1.value < m2.value);
+    return m1.value >= m2.value;
 }

@@ -161,10 +161,14 @@ void Engine::ForEachLiveComponent(F&& f) {
 
 void Engine::SendPause(bool paused) {
     ForEachLiveComponent([&](Component& c) { c.OnPause(paused); });
+    // A phone ends a game in the background without a quit, so what was written on the way there goes to
+    // disk now.
+    if (paused) prefs_->Save();
 }
 
 void Engine::SendFocus(bool focused) {
     ForEachLiveComponent([&](Component& c) { c.OnFocus(focused); });
+    if (!focused) prefs_->Save();
 }
 
 void Engine::SendLowMemory() {

@@ -11,9 +11,10 @@
 //      scene load whose activation is allowed is activated; a requested scene load replaces the scenes
 //
 // Application messages (pause, focus, quit, low memory) are delivered when the front end sends them,
-// between frames. A scene load asked for outside a frame and outside any callback happens at once;
-// asked for from a callback, it waits for the end of the frame (the next one when no frame runs), so
-// the engine never pulls a scene away while it is calling into it.
+// between frames. After a pause (true), a focus loss and a quit the engine flushes the store, since the
+// platform may end the process in the background without a word. A scene load asked for outside a frame and
+// outside any callback happens at once; asked for from a callback, it waits for the end of the frame (the
+// next one when no frame runs), so the engine never pulls a scene away while it is calling into it.
 #pragma once
 #include <map>
 #include <memory>
@@ -118,9 +119,10 @@ class Engine {
     // The frame and the application's messages.
     /// Runs one frame of `dt` seconds.
     void Frame(float dt);
-    /// The application went to the background (true) or came back (false).
+    /// The application went to the background (true) or came back (false); going to the background then
+    /// flushes the store.
     void SendPause(bool paused);
-    /// The application lost (false) or regained (true) focus.
+    /// The application lost (false) or regained (true) focus; a loss then flushes the store.
     void SendFocus(bool focused);
     /// The application is quitting: every live component gets OnQuit, then everything is torn down
     /// (at the end of the frame when sent during one) and the store is flushed.

@@ -5,6 +5,7 @@
 #include <spdlog/sinks/stdout_color_sinks.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <vector>
 
 namespace engine {
@@ -21,6 +22,20 @@ void Log::Debug(std::string_view text) {
 
 void Log::Error(std::string_view text) {
     Write(LogLevel::Error, text);
+}
+
+void Log::Notify(std::string_view text) {
+    Write(LogLevel::Error, text);
+    bool echoed = false;
+    {
+        std::lock_guard lock(mutex_);
+        echoed = static_cast<bool>(stderrSink_);
+    }
+    if (!echoed) {
+        std::string line = "brannock: " + std::string(text) + "\n";
+        std::fwrite(line.data(), 1, line.size(), stderr);
+        std::fflush(stderr);
+    }
 }
 
 void Log::Write(LogLevel level, std::string_view text) {

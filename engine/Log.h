@@ -43,6 +43,9 @@ class Log {
     void Debug(std::string_view text);
     // Writes a failure the game recovered from.
     void Error(std::string_view text);
+    // Writes a failure the player must hear of (such as progress that will not be saved): an error line that
+    // also goes to stderr when the log does not echo there already.
+    void Notify(std::string_view text);
     // Appends every later line to this file, creating it and its folder if missing; a failure is logged.
     void OpenFile(const std::filesystem::path& file);
     // Echoes every later line to stderr as well, or stops doing so.

@@ -1,9 +1,14 @@
 #include "engine/PlayerPrefs.h"
 
 #include <sqlite3.h>
+#include <unistd.h>
 
+#include <bit>
+#include <cerrno>
 #include <charconv>
 #include <chrono>
+#include <cmath>
+#include <cstdio>
 #include <ctime>
 #include <limits>
 #include <stdexcept>
@@ -23,31 +28,24 @@ constexpr const char* kFileName = "prefs.sqlite";
 // for long.
 constexpr int kBusyTimeoutMs = 1000;
 
-// A failure while opening or loading the file. `damaged` means the file itself is at fault, as opposed to
-// a passing condition (locked, disk full, read-only) that leaves its content intact.
+constexpr const char* kNotSaved = "; progress will not be saved";
+
+// A failure while opening or loading the file. `damaged` means SQLite read the file and found it at fault, as
+// opposed to a problem of the moment (a lock, a full disk, an I/O error, a file that cannot be opened now)
+// that says nothing about its content.
 struct StoreFault : std::runtime_error {
     StoreFault(const std::string& what, bool damaged) : std::runtime_error(what), damaged(damaged) {}
     bool damaged;
 };
 
-bool IsPassing(int code) {
-    switch (code & 0xff) {
-        case SQLITE_BUSY:
-        case SQLITE_LOCKED:
-        case SQLITE_NOMEM:
-        case SQLITE_FULL:
-        case SQLITE_READONLY:
-        case SQLITE_INTERRUPT:
-            return true;
-        default:
-            return false;
-    }
+bool IsDamage(int code) {
+    return (code & 0xff) == SQLITE_CORRUPT || (code & 0xff) == SQLITE_NOTADB;
 }
 
 void Check(sqlite3* db, int code, const char* what) {
     if (code == SQLITE_OK || code == SQLITE_ROW || code == SQLITE_DONE) return;
     std::string message = std::string(what) + ": " + (db ? sqlite3_errmsg(db) : sqlite3_errstr(code));
-    throw StoreFault(message, !IsPassing(code));
+    throw StoreFault(message, IsDamage(code));
 }
 
 [[noreturn]] void Damaged(const std::string& why) {
@@ -122,6 +120,51 @@ fs::path WithSuffix(const fs::path& path, std::string_view suffix) {
     return fs::path(path.string() + std::string(suffix));
 }
 
+// Whether this process may write the store: the folder takes the journal files, the file its pages.
+bool CanWrite(const fs::path& dir, const fs::path& file) {
+    if (access(dir.c_str(), W_OK | X_OK) != 0) return false;
+    return access(file.c_str(), W_OK) == 0 || errno == ENOENT;
+}
+
+bool EmptyOrAbsent(const fs::path& file) {
+    std::error_code ec;
+    auto size = fs::file_size(file, ec);
+    return ec ? !Exists(file) : size == 0;
+}
+
+// A file: URI for the path, every byte outside the plain set escaped.
+std::string FileUri(const fs::path& file) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string uri = "file:";
+    for (unsigned char c : file.string()) {
+        bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '/' ||
+                     c == '-' || c == '_' || c == '.' || c == '~';
+        if (plain) {
+            uri += static_cast<char>(c);
+        } else {
+            uri += '%';
+            uri += kHex[c >> 4];
+            uri += kHex[c & 0xf];
+        }
+    }
+    return uri;
+}
+
+const char* ColumnTypeName(int type) {
+    switch (type) {
+        case SQLITE_INTEGER:
+            return "an integer";
+        case SQLITE_FLOAT:
+            return "a real";
+        case SQLITE_TEXT:
+            return "text";
+        case SQLITE_BLOB:
+            return "a blob";
+        default:
+            return "NULL";
+    }
+}
+
 }  // namespace
 
 struct PlayerPrefs::Connection {
@@ -153,24 +196,33 @@ struct PlayerPrefs::Connection {
     }
 };
 
-// The file as it must look: the one table, and rows whose value matches their type.
-PlayerPrefs::Values PlayerPrefs::LoadRows(sqlite3* db) {
+// The file as it must look: the one table, its rows keyed by text. A row whose value does not match its type
+// is left out and named, so that one bad value costs that key only.
+PlayerPrefs::Loaded PlayerPrefs::LoadRows(sqlite3* db) {
     {
+        // The check also names rows that break the table's constraints (a type it does not know, or none).
+        // Those are single bad rows, which the loop below leaves out one by one, not damage to the file.
         Query check(db, "PRAGMA quick_check");
-        if (!check.Next() || check.Text(0) != "ok") Damaged("quick_check: " + check.Text(0));
+        while (check.Next()) {
+            const std::string line = check.Text(0);
+            if (line == "ok") break;
+            if (line.starts_with("CHECK constraint failed in prefs") || line == "NULL value in prefs.type")
+                continue;
+            Damaged("quick_check: " + line);
+        }
     }
     std::vector<std::pair<std::string, int>> columns;
     {
         Query info(db, "PRAGMA table_info(prefs)");
         while (info.Next()) columns.emplace_back(info.Text(1), sqlite3_column_int(info.get(), 5));
     }
-    Values values;
+    Loaded loaded;
     if (columns.empty()) {
         Query tables(
             db,
             "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'");
         if (tables.Next()) Damaged("no prefs table but a table named '" + tables.Text(0) + "'");
-        return values;
+        return loaded;
     }
     const std::vector<std::pair<std::string, int>> expected = {{"key", 1}, {"type", 0}, {"value", 0}};
     if (columns != expected) Damaged("prefs table has unexpected columns");
@@ -178,29 +230,67 @@ PlayerPrefs::Values PlayerPrefs::LoadRows(sqlite3* db) {
     Query rows(db, "SELECT key, type, value FROM prefs");
     while (rows.Next()) {
         sqlite3_stmt* row = rows.get();
-        if (sqlite3_column_type(row, 0) != SQLITE_TEXT) Damaged("a row has no text key");
+        if (sqlite3_column_type(row, 0) != SQLITE_TEXT) {
+            ++loaded.keyless;
+            continue;
+        }
         std::string key = rows.Text(0);
         std::string type = rows.Text(1);
         int valueType = sqlite3_column_type(row, 2);
-        if (type == "int" && valueType == SQLITE_INTEGER) {
+        std::string unfit;
+        if (type == "int") {
             sqlite3_int64 number = sqlite3_column_int64(row, 2);
-            if (number < std::numeric_limits<int32_t>::min() ||
-                number > std::numeric_limits<int32_t>::max()) {
-                Damaged("int '" + key + "' is out of range");
+            if (valueType != SQLITE_INTEGER) {
+                unfit = std::string(ColumnTypeName(valueType)) + " in an int row";
+            } else if (number < std::numeric_limits<int32_t>::min() ||
+                       number > std::numeric_limits<int32_t>::max()) {
+                unfit = std::to_string(number) + " does not fit 32 bits";
+            } else {
+                loaded.values.emplace(std::move(key), static_cast<int32_t>(number));
             }
-            values.emplace(std::move(key), static_cast<int32_t>(number));
-        } else if (type == "float" && (valueType == SQLITE_FLOAT || valueType == SQLITE_INTEGER)) {
-            values.emplace(std::move(key), static_cast<float>(sqlite3_column_double(row, 2)));
-        } else if (type == "float" && valueType == SQLITE_NULL) {
-            // SQLite keeps no NaN: binding one stores NULL.
-            values.emplace(std::move(key), std::numeric_limits<float>::quiet_NaN());
-        } else if (type == "string" && valueType == SQLITE_TEXT) {
-            values.emplace(std::move(key), rows.Text(2));
+        } else if (type == "float") {
+            if (valueType == SQLITE_FLOAT || valueType == SQLITE_INTEGER) {
+                loaded.values.emplace(std::move(key), static_cast<float>(sqlite3_column_double(row, 2)));
+            } else if (valueType == SQLITE_NULL) {
+                // SQLite keeps no NaN: binding one stores NULL.
+                loaded.values.emplace(std::move(key), std::numeric_limits<float>::quiet_NaN());
+            } else {
+                unfit = std::string(ColumnTypeName(valueType)) + " in a float row";
+            }
+        } else if (type == "string") {
+            if (valueType == SQLITE_TEXT) {
+                loaded.values.emplace(std::move(key), rows.Text(2));
+            } else {
+                unfit = std::string(ColumnTypeName(valueType)) + " in a string row";
+            }
         } else {
-            Damaged("row '" + key + "' of type '" + type + "' holds an unexpected value");
+            unfit = "unknown type '" + type + "'";
         }
+        if (!unfit.empty()) loaded.unfit.emplace_back(std::move(key), std::move(unfit));
     }
-    return values;
+    return loaded;
+}
+
+PlayerPrefs::Loaded PlayerPrefs::ReadOnly(const fs::path& file, bool immutable) {
+    Connection connection;
+    // Immutable: no locks and no journal; only for a main file that has no journal beside it.
+    int code = immutable ? sqlite3_open_v2((FileUri(file) + "?immutable=1").c_str(), &connection.db,
+                                           SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr)
+                         : sqlite3_open_v2(file.c_str(), &connection.db, SQLITE_OPEN_READONLY, nullptr);
+    Check(connection.db, code, "open");
+    Check(connection.db, sqlite3_busy_timeout(connection.db, kBusyTimeoutMs), "busy timeout");
+    return LoadRows(connection.db);
+}
+
+void PlayerPrefs::Take(Loaded loaded) {
+    values_ = std::move(loaded.values);
+    for (auto& [key, why] : loaded.unfit) {
+        ReportRejected(key, why);
+        unfit_.insert(std::move(key));
+    }
+    if (loaded.keyless > 0) {
+        GetLog().Error("prefs: " + std::to_string(loaded.keyless) + " stored rows have no text key; ignored");
+    }
 }
 
 PlayerPrefs::PlayerPrefs() = default;
@@ -214,13 +304,16 @@ std::unique_ptr<PlayerPrefs> PlayerPrefs::InMemory() {
 std::unique_ptr<PlayerPrefs> PlayerPrefs::Open(const fs::path& dataDir) {
     auto prefs = std::unique_ptr<PlayerPrefs>(new PlayerPrefs());
     const fs::path file = dataDir / kFileName;
-    const std::string memoryOnly = "; keeping preferences in memory only";
     Log& log = GetLog();
 
     std::error_code ec;
     fs::create_directories(dataDir, ec);
     if (ec) {
-        log.Error("prefs: cannot create " + dataDir.string() + ": " + ec.message() + memoryOnly);
+        log.Notify("prefs: cannot create " + dataDir.string() + ": " + ec.message() + kNotSaved);
+        return prefs;
+    }
+    if (!CanWrite(dataDir, file)) {
+        prefs->LoadReadOnly(file);
         return prefs;
     }
     std::string reason;
@@ -231,10 +324,15 @@ std::unique_ptr<PlayerPrefs> PlayerPrefs::Open(const fs::path& dataDir) {
         reason = OneLine(fault.what());
         bool present = Exists(file) || Exists(WithSuffix(file, "-wal")) || Exists(WithSuffix(file, "-shm"));
         if (!fault.damaged || !present) {
-            log.Error("prefs: cannot open " + file.string() + ": " + reason + memoryOnly);
+            // The save may well be sound: it stays as it is, and this run never writes to it. What was read
+            // before the failure stays in memory.
+            log.Notify("prefs: cannot open " + file.string() + ": " + reason + "; the save is left as it is" +
+                       kNotSaved);
             return prefs;
         }
     }
+    prefs->values_.clear();
+    prefs->unfit_.clear();
 
     // The damaged file is kept for whoever wants to look at it; a new name never overwrites an older one.
     const std::string stamp = UtcStamp();
@@ -249,8 +347,8 @@ std::unique_ptr<PlayerPrefs> PlayerPrefs::Open(const fs::path& dataDir) {
         if (!Exists(from)) continue;
         fs::rename(from, WithSuffix(aside, suffix), ec);
         if (ec) {
-            log.Error("prefs: " + file.string() + " is damaged (" + reason +
-                      ") and cannot be moved aside to " + aside.string() + ": " + ec.message() + memoryOnly);
+            log.Notify("prefs: " + file.string() + " is damaged (" + reason +
+                       ") and cannot be moved aside to " + aside.string() + ": " + ec.message() + kNotSaved);
             return prefs;
         }
     }
@@ -259,9 +357,37 @@ std::unique_ptr<PlayerPrefs> PlayerPrefs::Open(const fs::path& dataDir) {
     try {
         prefs->Attach(file);
     } catch (const StoreFault& fault) {
-        log.Error("prefs: cannot create " + file.string() + ": " + fault.what() + memoryOnly);
+        log.Notify("prefs: cannot create " + file.string() + ": " + OneLine(fault.what()) + kNotSaved);
     }
     return prefs;
+}
+
+void PlayerPrefs::LoadReadOnly(const fs::path& file) {
+    Log& log = GetLog();
+    const std::string folder = file.parent_path().string();
+    if (!Exists(file)) {
+        log.Notify("prefs: " + folder + " cannot be written and holds no save" + kNotSaved);
+        return;
+    }
+    try {
+        Loaded loaded;
+        try {
+            loaded = ReadOnly(file, false);
+        } catch (const StoreFault& fault) {
+            // Reading a file in WAL mode wants its shared-memory file, which a folder that cannot be written
+            // cannot take. Without a journal beside it, the main file is the whole save and reads as it
+            // stands.
+            if (fault.damaged || !EmptyOrAbsent(WithSuffix(file, "-wal"))) throw;
+            loaded = ReadOnly(file, true);
+        }
+        size_t count = loaded.values.size();
+        Take(std::move(loaded));
+        log.Notify("prefs: " + folder + " cannot be written; loaded " + std::to_string(count) +
+                   " keys from " + file.string() + kNotSaved);
+    } catch (const StoreFault& fault) {
+        log.Notify("prefs: " + folder + " cannot be written and " + file.string() + " cannot be read (" +
+                   OneLine(fault.what()) + ")" + kNotSaved);
+    }
 }
 
 void PlayerPrefs::Attach(const fs::path& file) {
@@ -275,7 +401,8 @@ void PlayerPrefs::Attach(const fs::path& file) {
     Check(db, sqlite3_busy_timeout(db, kBusyTimeoutMs), "busy timeout");
 
     // Nothing is written before the content checks out, so a damaged file is moved aside as it was found.
-    Values values = LoadRows(db);
+    // What loads is kept even if setting up for writes fails below: the game then runs on it in memory.
+    Take(LoadRows(db));
 
     // WAL with FULL syncs the log at every commit, so a returned Save survives a crash or power loss.
     Exec(db, "PRAGMA journal_mode = WAL");
@@ -295,7 +422,6 @@ void PlayerPrefs::Attach(const fs::path& file) {
     connection->eraseAll = connection->Prepare("DELETE FROM prefs");
     Check(db, sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr), "config");
 
-    values_ = std::move(values);
     file_ = file;
     connection_ = std::move(connection);
     GetLog().Debug("prefs: opened " + file.string() + " with " + std::to_string(values_.size()) + " keys");
@@ -348,8 +474,8 @@ float PlayerPrefs::GetFloatInRange(std::string_view key, float fallback, float m
 
 void PlayerPrefs::ReportRejected(std::string_view key, std::string_view why) const {
     if (!reported_.emplace(key).second) return;
-    GetLog().Error("prefs: stored " + std::string(key) + " rejected (" + std::string(why) +
-                   "), using the default");
+    GetLog().Error(OneLine("prefs: stored " + std::string(key) + " rejected (" + std::string(why) +
+                           "), using the default"));
 }
 
 std::string PlayerPrefs::GetString(std::string_view key, std::string_view fallback) const {
@@ -374,6 +500,7 @@ void PlayerPrefs::SetString(std::string_view key, std::string_view value) {
 
 void PlayerPrefs::Put(std::string_view key, Value value) {
     if (auto r = reported_.find(key); r != reported_.end()) reported_.erase(r);
+    if (auto u = unfit_.find(key); u != unfit_.end()) unfit_.erase(u);
     auto it = values_.find(key);
     if (it == values_.end()) {
         values_.emplace(std::string(key), std::move(value));
@@ -392,6 +519,10 @@ bool PlayerPrefs::HasKey(std::string_view key) const {
 }
 
 void PlayerPrefs::DeleteKey(std::string_view key) {
+    if (auto u = unfit_.find(key); u != unfit_.end()) {
+        unfit_.erase(u);
+        MarkChanged(key);
+    }
     auto it = values_.find(key);
     if (it == values_.end()) return;
     values_.erase(it);
@@ -400,6 +531,7 @@ void PlayerPrefs::DeleteKey(std::string_view key) {
 
 void PlayerPrefs::DeleteAll() {
     values_.clear();
+    unfit_.clear();
     changed_.clear();
     clearAll_ = true;
 }
@@ -412,6 +544,8 @@ bool PlayerPrefs::Save() {
         return true;
     }
     Connection& c = *connection_;
+    const std::string digest = Digest();
+    GetLog().Debug("prefs: saving " + digest);
     std::string error;
     bool ok = c.Run(c.begin, error);
     if (ok && clearAll_) ok = c.Run(c.eraseAll, error);
@@ -447,7 +581,41 @@ bool PlayerPrefs::Save() {
     }
     changed_.clear();
     clearAll_ = false;
+    GetLog().Debug("prefs: saved " + digest);
     return true;
+}
+
+std::string PlayerPrefs::Digest() const {
+    // FNV-1a over every entry in key order, lengths first so that no two contents run together alike.
+    uint64_t hash = 14695981039346656037ull;
+    auto mix = [&hash](const void* data, size_t size) {
+        for (size_t i = 0; i < size; ++i) {
+            hash ^= static_cast<const unsigned char*>(data)[i];
+            hash *= 1099511628211ull;
+        }
+    };
+    auto mixText = [&mix](std::string_view text) {
+        uint64_t size = text.size();
+        mix(&size, sizeof size);
+        mix(text.data(), text.size());
+    };
+    for (const auto& [key, value] : values_) {
+        mixText(key);
+        auto kind = static_cast<unsigned char>(value.index());
+        mix(&kind, 1);
+        if (const auto* number = std::get_if<int32_t>(&value)) {
+            mix(number, sizeof *number);
+        } else if (const auto* real = std::get_if<float>(&value)) {
+            // Every NaN reads back as the same one.
+            uint32_t bits = std::isnan(*real) ? 0x7fc00000u : std::bit_cast<uint32_t>(*real);
+            mix(&bits, sizeof bits);
+        } else {
+            mixText(std::get<std::string>(value));
+        }
+    }
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
+    return text;
 }
 
 std::vector<PrefEntry> PlayerPrefs::Entries() const {

@@ -9,6 +9,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -32,7 +33,12 @@ class PlayerPrefs {
   public:
     // A store that never leaves memory; Save only forgets what is pending.
     static std::unique_ptr<PlayerPrefs> InMemory();
-    // The store in <dataDir>/prefs.sqlite; a damaged file is moved aside, and no failure stops the game.
+    // The store in <dataDir>/prefs.sqlite; no failure stops the game. A file that SQLite reads and finds
+    // damaged is moved aside and the store starts empty. A row that does not fit its type is left out (its
+    // key reads as absent, with one log line) and stays in the file until the key is written. When the
+    // folder or the file cannot be written, what is there is loaded read-only. When the file cannot be
+    // opened or read now (a full disk, a lock, an I/O error), it is left exactly as it is and the store
+    // keeps to memory. Whenever progress will not be saved, the log and stderr say so once.
     static std::unique_ptr<PlayerPrefs> Open(const std::filesystem::path& dataDir);
 
     // Closes the file; changes since the last Save are dropped.
@@ -67,13 +73,18 @@ class PlayerPrefs {
     // Removes every key; memory only until Save.
     void DeleteAll();
     // Writes every change since the last Save in one durable transaction; on failure logs, keeps them and
-    // returns false.
+    // returns false. Debug lines "prefs: saving <digest>" and "prefs: saved <digest>" frame each write to
+    // the file, so that a crash can be held against the last save that completed.
     bool Save();
+    // A short fingerprint (16 hex digits) of every key with its type and value: equal contents give equal
+    // fingerprints, in memory and after a reopen.
+    std::string Digest() const;
     // Every key with its value, sorted by key.
     std::vector<PrefEntry> Entries() const;
     // The key with its value, if present.
     std::optional<PrefEntry> Entry(std::string_view key) const;
-    // The database file, or empty when the store lives in memory.
+    // The database file that Save writes, or empty when nothing reaches a file (in memory, read-only, or a
+    // file that could not be opened).
     const std::filesystem::path& File() const;
 
   private:
@@ -81,17 +92,29 @@ class PlayerPrefs {
     using Values = std::map<std::string, Value, std::less<>>;
     struct Connection;
 
+    // What a file holds: the rows that fit, and the keys of those that do not with the reason.
+    struct Loaded {
+        Values values;
+        std::vector<std::pair<std::string, std::string>> unfit;
+        size_t keyless = 0;
+    };
+
     PlayerPrefs();
     void Put(std::string_view key, Value value);
     void MarkChanged(std::string_view key);
     void Attach(const std::filesystem::path& file);
-    static Values LoadRows(sqlite3* db);
+    void LoadReadOnly(const std::filesystem::path& file);
+    void Take(Loaded loaded);
+    static Loaded LoadRows(sqlite3* db);
+    static Loaded ReadOnly(const std::filesystem::path& file, bool immutable);
 
     Values values_;
     // Keys set or deleted since the last Save; a key missing from values_ is a deletion.
     std::set<std::string, std::less<>> changed_;
     // Keys whose stored value was rejected and already reported; cleared for a key when it is written.
     mutable std::set<std::string, std::less<>> reported_;
+    // Keys whose row in the file did not fit its type; the row stays until the key is written or deleted.
+    std::set<std::string, std::less<>> unfit_;
     // DeleteAll happened since the last Save, so the table is emptied before changed_ is written.
     bool clearAll_ = false;
     std::filesystem::path file_;

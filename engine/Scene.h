@@ -1,5 +1,7 @@
 // Scenes own their root objects; a registered builder fills a scene when it loads.
 #pragma once
+#include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -14,7 +16,8 @@ class Engine;
 /// One loaded scene and the objects it owns.
 class Scene {
   public:
-    Scene(Engine& engine, std::string name) : engine_(&engine), name_(std::move(name)) {}
+    Scene(Engine& engine, std::string name)
+        : engine_(&engine), name_(std::move(name)), generation_(++scenesMade_) {}
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;
     ~Scene();
@@ -29,6 +32,10 @@ class Scene {
     SceneObject* FindRoot(std::string_view name) const;
     /// Objects of an activated scene receive their lifecycle; a scene being built does not yet.
     bool activated() const { return activated_; }
+    /// Which scene this is among all made in the process, from 1. A reloaded scene gets a new number even
+    /// when it takes the memory of the one it replaced, so it tells scene loads apart where an address
+    /// cannot.
+    uint64_t generation() const { return generation_; }
 
   private:
     friend class Engine;
@@ -36,6 +43,8 @@ class Scene {
     Engine* engine_;
     std::string name_;
     bool activated_ = false;
+    uint64_t generation_;
+    static inline std::atomic<uint64_t> scenesMade_{0};
     std::vector<std::unique_ptr<SceneObject>> roots_;
 };
 

@@ -1,11 +1,11 @@
-// The main screen of the gameplay scene: the widget tree comes from scenes/content/ui_gameplay.json,
-// and this builder attaches the panels' logic to it by object name and wires the buttons.
+// The main screen of the gameplay scene: the widget tree comes from scenes/content/ui_gameplay.json, checked
+// by ParseUiLayout; this builder creates it, attaches the panels' logic by object name and wires the buttons.
 #include <map>
-#include <nlohmann/json.hpp>
 #include <set>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "boosters/NotEnoughPanel.h"
 #include "boosters/SettingPanel.h"
@@ -17,246 +17,147 @@
 #include "engine/Ui.h"
 #include "scenes/Content.h"
 #include "scenes/GameScenes.h"
+#include "scenes/UiLayoutData.h"
 #include "services/SoundManager.h"
 
 namespace scenes {
 
 namespace {
 
-using nlohmann::json;
-
 constexpr const char* kLayoutFile = "ui_gameplay.json";
 constexpr int kCoinSection = 0;
 constexpr int kGemSection = 1;
 
-/// A content error in the layout file, naming the file and the widget.
-[[noreturn]] void Fail(const std::string& where, const std::string& what) {
-    throw std::runtime_error(std::string(kLayoutFile) + ": " + where + ": " + what);
+engine::Color C(const Rgba& c) {
+    return {c.r, c.g, c.b, c.a};
 }
 
-void CheckKeys(const json& node, const std::string& where, std::initializer_list<std::string_view> allowed) {
-    if (!node.is_object()) Fail(where, "must be an object");
-    for (auto it = node.begin(); it != node.end(); ++it) {
-        bool known = false;
-        for (std::string_view k : allowed) known = known || it.key() == k;
-        if (!known) Fail(where, "unknown key \"" + it.key() + "\"");
-    }
+engine::Vec2 V(const UiVec2& v) {
+    return {v.x, v.y};
 }
 
-float Number(const json& node, const char* key, const std::string& where, float fallback) {
-    if (!node.contains(key)) return fallback;
-    const json& v = node[key];
-    if (!v.is_number()) Fail(where, std::string("\"") + key + "\" must be a number");
-    return v.get<float>();
+engine::TextAlign ToAlign(UiAlign a) {
+    switch (a) {
+        case UiAlign::Left:
+            return engine::TextAlign::Left;
+        case UiAlign::Right:
+            return engine::TextAlign::Right;
+        case UiAlign::Center:
+            break;
+    }
+    return engine::TextAlign::Center;
 }
 
-bool Flag(const json& node, const char* key, const std::string& where, bool fallback) {
-    if (!node.contains(key)) return fallback;
-    const json& v = node[key];
-    if (!v.is_boolean()) Fail(where, std::string("\"") + key + "\" must be true or false");
-    return v.get<bool>();
-}
-
-std::string Str(const json& node, const char* key, const std::string& where, std::string fallback) {
-    if (!node.contains(key)) return fallback;
-    const json& v = node[key];
-    if (!v.is_string()) Fail(where, std::string("\"") + key + "\" must be a text");
-    return v.get<std::string>();
-}
-
-engine::Vec2 Pair(const json& node, const char* key, const std::string& where, engine::Vec2 fallback,
-                  bool positive) {
-    if (!node.contains(key)) return fallback;
-    const json& v = node[key];
-    if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number())
-        Fail(where, std::string("\"") + key + "\" must be [x, y] numbers");
-    engine::Vec2 p{v[0].get<float>(), v[1].get<float>()};
-    if (positive && !(p.x > 0 && p.y > 0)) Fail(where, std::string("\"") + key + "\" must be positive");
-    return p;
-}
-
-engine::Color Rgba(const json& node, const std::string& where, engine::Color fallback) {
-    if (!node.contains("color")) return fallback;
-    const json& v = node["color"];
-    if (!v.is_array() || v.size() != 4) Fail(where, "\"color\" must be [r, g, b, a] from 0 to 1");
-    float c[4];
-    for (size_t i = 0; i < 4; ++i) {
-        if (!v[i].is_number() || v[i].get<float>() < 0 || v[i].get<float>() > 1)
-            Fail(where, "\"color\" must be [r, g, b, a] from 0 to 1");
-        c[i] = v[i].get<float>();
-    }
-    return {c[0], c[1], c[2], c[3]};
-}
-
-/// The widget tree of the layout file, created in a scene, with every object by name.
-class Layout {
-  public:
-    Layout(engine::Scene& scene, const json& doc) : scene_(scene) {
-        CheckKeys(doc, "top level", {"about", "canvas", "settings", "widgets"});
-        if (!doc.contains("canvas")) Fail("top level", "\"canvas\" is missing");
-        if (!doc.contains("widgets") || !doc["widgets"].is_array())
-            Fail("top level", "\"widgets\" must be a list");
-        const json& canvas = doc["canvas"];
-        CheckKeys(canvas, "canvas", {"name", "sortOrder"});
-        std::string rootName = Str(canvas, "name", "canvas", "");
-        if (rootName.empty()) Fail("canvas", "\"name\" is missing");
-        Claim(rootName, "canvas");
-        root_ = &scene.Create(rootName);
-        root_->AddComponent<engine::Canvas>().sortOrder =
-            static_cast<int>(Number(canvas, "sortOrder", "canvas", 0));
-        objects_[rootName] = root_;
-        for (size_t i = 0; i < doc["widgets"].size(); ++i)
-            Create(doc["widgets"][i], root_, "widgets[" + std::to_string(i) + "]");
-        if (doc.contains("settings")) {
-            settings_ = doc["settings"];
-            CheckKeys(settings_, "settings", {"shopCoinLocation", "shopGemLocation", "levelUpGemPrice"});
-        }
-    }
-
-    engine::SceneObject& root() const { return *root_; }
-
-    /// The object named `name`; a missing one is a content error.
-    engine::SceneObject& Object(const std::string& name) const {
-        auto it = objects_.find(name);
-        if (it == objects_.end()) Fail("widget \"" + name + "\"", "is missing; the game needs it");
-        return *it->second;
-    }
-
-    /// The widget of kind T on the object named `name`.
-    template <class T>
-    T& Get(const std::string& name, const char* kind) const {
-        T* w = Object(name).GetComponent<T>();
-        if (!w) Fail("widget \"" + name + "\"", std::string("must be ") + kind);
-        return *w;
-    }
-
-    float Setting(const char* key, float fallback) const {
-        return settings_.is_null() ? fallback : Number(settings_, key, "settings", fallback);
-    }
-
-  private:
-    void Claim(const std::string& name, const std::string& where) {
-        if (!taken_.insert(name).second) Fail(where, "the name \"" + name + "\" is used twice");
-        // Buttons and panels are found by name across the whole scene, so the island may not share one.
-        for (size_t i = 0; i < scene_.rootCount(); ++i) {
-            const engine::SceneObject& r = scene_.root(i);
-            if (r.name() == name || r.FindDescendant(name))
-                Fail(where, "the name \"" + name + "\" is already used by an object of the scene");
-        }
-    }
-
-    void Create(const json& node, engine::SceneObject* parent, const std::string& at) {
-        if (!node.is_object()) Fail(at, "must be an object");
-        const std::string name = Str(node, "name", at, "");
-        if (name.empty()) Fail(at, "\"name\" is missing");
-        const std::string where = "widget \"" + name + "\"";
-        CheckKeys(
-            node, where,
-            {"name", "pos", "size", "active", "image", "text", "button", "toggle", "scroll", "children"});
-        Claim(name, where);
-        int kinds = 0;
-        for (const char* k : {"text", "button", "toggle", "scroll"}) kinds += node.contains(k) ? 1 : 0;
-        if (kinds > 1) Fail(where, "takes at most one of \"text\", \"button\", \"toggle\" and \"scroll\"");
-        const bool isWidget = kinds > 0 || node.contains("image");
-        if (isWidget && !node.contains("size")) Fail(where, "\"size\" is missing");
-
-        engine::SceneObject& o = scene_.Create(name, parent);
-        objects_[name] = &o;
-        const engine::Vec2 pos = Pair(node, "pos", where, {0, 0}, false);
-        o.SetLocalPosition({pos.x, pos.y, 0});
-        const engine::Vec2 size = Pair(node, "size", where, {0, 0}, true);
-        if (!Flag(node, "active", where, true)) o.SetActive(false);
-
-        // The image goes first so that it draws beneath the widget it dresses.
-        if (node.contains("image")) {
-            const json& n = node["image"];
-            const std::string w = where + " image";
-            CheckKeys(n, w, {"sprite", "color", "fill", "raycastTarget"});
-            auto& img = o.AddComponent<engine::Image>();
-            img.size = img.nativeSize = size;
-            img.sprite = Str(n, "sprite", w, "");
-            img.color = Rgba(n, w, img.color);
-            img.fillAmount = Number(n, "fill", w, 1.0f);
-            if (img.fillAmount < 0 || img.fillAmount > 1) Fail(w, "\"fill\" must be from 0 to 1");
-            img.raycastTarget = Flag(n, "raycastTarget", w, false);
-        }
-        if (node.contains("text")) {
-            const json& n = node["text"];
-            const std::string w = where + " text";
-            CheckKeys(n, w, {"text", "fontSize", "color", "align"});
-            auto& t = o.AddComponent<engine::Text>();
-            t.size = size;
-            t.text = Str(n, "text", w, "");
-            t.fontSize = Number(n, "fontSize", w, t.fontSize);
-            if (!(t.fontSize > 0)) Fail(w, "\"fontSize\" must be positive");
-            t.color = Rgba(n, w, t.color);
-            const std::string align = Str(n, "align", w, "center");
-            if (align == "left")
-                t.align = engine::TextAlign::Left;
-            else if (align == "right")
-                t.align = engine::TextAlign::Right;
-            else if (align == "center")
-                t.align = engine::TextAlign::Center;
-            else
-                Fail(w, "\"align\" must be \"left\", \"center\" or \"right\"");
-        }
-        if (node.contains("button")) {
-            const json& n = node["button"];
-            CheckKeys(n, where + " button", {"interactable"});
-            auto& b = o.AddComponent<engine::Button>();
-            b.size = size;
-            b.interactable = Flag(n, "interactable", where + " button", true);
-        }
-        if (node.contains("toggle")) {
-            const json& n = node["toggle"];
-            CheckKeys(n, where + " toggle", {"isOn"});
-            auto& t = o.AddComponent<engine::Toggle>();
-            t.size = size;
-            t.isOn = Flag(n, "isOn", where + " toggle", true);
-        }
-        if (node.contains("scroll")) {
-            const json& n = node["scroll"];
-            const std::string w = where + " scroll";
-            CheckKeys(n, w, {"contentHeight", "position"});
-            auto& s = o.AddComponent<engine::ScrollView>();
-            s.size = size;
-            s.contentHeight = Number(n, "contentHeight", w, size.y);
-            s.verticalNormalizedPosition = Number(n, "position", w, 1.0f);
-            if (s.verticalNormalizedPosition < 0 || s.verticalNormalizedPosition > 1)
-                Fail(w, "\"position\" must be from 0 (bottom) to 1 (top)");
-        }
-        if (node.contains("children")) {
-            const json& list = node["children"];
-            if (!list.is_array()) Fail(where, "\"children\" must be a list");
-            for (size_t i = 0; i < list.size(); ++i)
-                Create(list[i], &o, where + " children[" + std::to_string(i) + "]");
-        }
-    }
-
-    engine::Scene& scene_;
-    engine::SceneObject* root_ = nullptr;
-    std::map<std::string, engine::SceneObject*, std::less<>> objects_;
-    std::set<std::string, std::less<>> taken_;
-    json settings_;
+// What the layout's checks need to know of the scene so far, gathered in one walk with a stack of its own.
+struct SceneSoFar {
+    std::set<std::string, std::less<>> names;
+    bool hasMainCamera = false;
 };
 
-bool HasMainCamera(const engine::SceneObject& o) {
-    if (o.tag == "MainCamera") return true;
-    for (size_t i = 0; i < o.childCount(); ++i)
-        if (HasMainCamera(o.child(i))) return true;
-    return false;
+SceneSoFar Survey(const engine::Scene& scene) {
+    SceneSoFar out;
+    std::vector<const engine::SceneObject*> stack;
+    for (size_t i = 0; i < scene.rootCount(); ++i) stack.push_back(&scene.root(i));
+    while (!stack.empty()) {
+        const engine::SceneObject* o = stack.back();
+        stack.pop_back();
+        out.names.insert(o->name());
+        out.hasMainCamera = out.hasMainCamera || o->tag == "MainCamera";
+        for (size_t i = 0; i < o->childCount(); ++i) stack.push_back(&o->child(i));
+    }
+    return out;
 }
 
 /// A camera over the island for scenes whose island brings none.
 void EnsureMainCamera(engine::Scene& scene) {
-    for (size_t i = 0; i < scene.rootCount(); ++i)
-        if (HasMainCamera(scene.root(i))) return;
+    if (Survey(scene).hasMainCamera) return;
     engine::SceneObject& cam = scene.Create("Main Camera");
     cam.tag = "MainCamera";
     cam.SetLocalPosition({0, 28, -30});
     cam.SetLocalEulerAngles({42, 0, 0});
     cam.AddComponent<engine::Camera>();
 }
+
+/// The checked layout, created in a scene, with every object by name.
+class Layout {
+  public:
+    Layout(engine::Scene& scene, const UiLayoutData& layout) {
+        root_ = &scene.Create(layout.canvasName);
+        root_->AddComponent<engine::Canvas>().sortOrder = layout.sortOrder;
+        objects_[layout.canvasName] = root_;
+        std::vector<engine::SceneObject*> created;
+        created.reserve(layout.widgets.size());
+        for (const UiWidgetData& d : layout.widgets) {
+            engine::SceneObject* parent = d.parent < 0 ? root_ : created[static_cast<size_t>(d.parent)];
+            created.push_back(&Create(scene, d, *parent));
+            objects_[d.name] = created.back();
+        }
+    }
+
+    engine::SceneObject& root() const { return *root_; }
+
+    /// The object named `name`; the layout's checks make sure the game's names are there.
+    engine::SceneObject& Object(std::string_view name) const {
+        auto it = objects_.find(name);
+        if (it == objects_.end())
+            throw std::logic_error("layout has no object \"" + std::string(name) + "\"");
+        return *it->second;
+    }
+
+    /// The widget of kind T on the object named `name`.
+    template <class T>
+    T& Get(std::string_view name) const {
+        T* w = Object(name).GetComponent<T>();
+        if (!w) throw std::logic_error("layout object \"" + std::string(name) + "\" lacks a widget");
+        return *w;
+    }
+
+  private:
+    static engine::SceneObject& Create(engine::Scene& scene, const UiWidgetData& d,
+                                       engine::SceneObject& parent) {
+        engine::SceneObject& o = scene.Create(d.name, &parent);
+        o.SetLocalPosition({d.pos.x, d.pos.y, 0});
+        if (!d.active) o.SetActive(false);
+        const engine::Vec2 size = V(d.size);
+        // The image goes first so that it draws beneath the widget it dresses.
+        if (d.image) {
+            auto& img = o.AddComponent<engine::Image>();
+            img.size = img.nativeSize = size;
+            img.sprite = d.image->sprite;
+            img.color = C(d.image->color);
+            img.fillAmount = d.image->fill;
+            img.raycastTarget = d.image->raycastTarget;
+        }
+        if (d.text) {
+            auto& t = o.AddComponent<engine::Text>();
+            t.size = size;
+            t.text = d.text->text;
+            t.fontSize = d.text->fontSize;
+            t.color = C(d.text->color);
+            t.align = ToAlign(d.text->align);
+        }
+        if (d.button) {
+            auto& b = o.AddComponent<engine::Button>();
+            b.size = size;
+            b.interactable = d.button->interactable;
+        }
+        if (d.toggle) {
+            auto& t = o.AddComponent<engine::Toggle>();
+            t.size = size;
+            t.isOn = d.toggle->isOn;
+        }
+        if (d.scroll) {
+            auto& s = o.AddComponent<engine::ScrollView>();
+            s.size = size;
+            s.contentHeight = d.scroll->contentHeight;
+            s.verticalNormalizedPosition = d.scroll->position;
+        }
+        return o;
+    }
+
+    engine::SceneObject* root_ = nullptr;
+    std::map<std::string, engine::SceneObject*, std::less<>> objects_;
+};
 
 void OnClick(engine::Button& button, std::function<void()> fn) {
     button.AddListener(std::move(fn));
@@ -269,14 +170,8 @@ void BuildGamePlayUi(engine::Scene& scene) {
     // The settings panel writes through the sound manager, so one lives wherever the panel does.
     scene.Create("SoundManager").AddComponent<SoundManager>();
 
-    const json doc = [] {
-        try {
-            return json::parse(content::Read(kLayoutFile));
-        } catch (const json::parse_error& e) {
-            throw std::runtime_error(std::string(kLayoutFile) + ": not valid JSON: " + e.what());
-        }
-    }();
-    Layout ui(scene, doc);
+    const UiLayoutData layout = ParseUiLayout(content::Read(kLayoutFile), kLayoutFile, Survey(scene).names);
+    Layout ui(scene, layout);
 
     // The components, in creation order: the upgrade panel and the level display read the economy.
     auto& gui = ui.root().AddComponent<GamePlayGui>();
@@ -286,17 +181,17 @@ void BuildGamePlayUi(engine::Scene& scene) {
     auto& shop = ui.Object("ShopPanel").AddComponent<UI::ShopPanel>();
     auto& notEnough = ui.Object("NotEnoughPanel").AddComponent<UI::NotEnoughPanel>();
 
-    gui.totalMoney = &ui.Get<engine::Text>("TotalMoneyText", "a text");
-    gui.totalDiamonds = &ui.Get<engine::Text>("TotalGemsText", "a text");
-    gui.employeeEarningButton = &ui.Get<engine::Button>("EmployeeEarningButton", "a button");
-    gui.employeeSpeedButton = &ui.Get<engine::Button>("EmployeeSpeedButton", "a button");
-    gui.employeeCountButton = &ui.Get<engine::Button>("EmployeeCountButton", "a button");
-    gui.employeeEarningPriceText = &ui.Get<engine::Text>("EmployeeEarningPriceText", "a text");
-    gui.employeeSpeedPriceText = &ui.Get<engine::Text>("EmployeeSpeedPriceText", "a text");
-    gui.employeeCountPriceText = &ui.Get<engine::Text>("EmployeeCountPriceText", "a text");
-    gui.employeeEarningLevelText = &ui.Get<engine::Text>("EmployeeEarningLevelText", "a text");
-    gui.employeeSpeedLevelText = &ui.Get<engine::Text>("EmployeeSpeedLevelText", "a text");
-    gui.employeeCountLevelText = &ui.Get<engine::Text>("EmployeeCountLevelText", "a text");
+    gui.totalMoney = &ui.Get<engine::Text>("TotalMoneyText");
+    gui.totalDiamonds = &ui.Get<engine::Text>("TotalGemsText");
+    gui.employeeEarningButton = &ui.Get<engine::Button>("EmployeeEarningButton");
+    gui.employeeSpeedButton = &ui.Get<engine::Button>("EmployeeSpeedButton");
+    gui.employeeCountButton = &ui.Get<engine::Button>("EmployeeCountButton");
+    gui.employeeEarningPriceText = &ui.Get<engine::Text>("EmployeeEarningPriceText");
+    gui.employeeSpeedPriceText = &ui.Get<engine::Text>("EmployeeSpeedPriceText");
+    gui.employeeCountPriceText = &ui.Get<engine::Text>("EmployeeCountPriceText");
+    gui.employeeEarningLevelText = &ui.Get<engine::Text>("EmployeeEarningLevelText");
+    gui.employeeSpeedLevelText = &ui.Get<engine::Text>("EmployeeSpeedLevelText");
+    gui.employeeCountLevelText = &ui.Get<engine::Text>("EmployeeCountLevelText");
     gui.levelUpPanel = &levelUp;
     gui.settingPanel = &settings;
     gui.notEnoughPanel = &notEnough;
@@ -304,29 +199,24 @@ void BuildGamePlayUi(engine::Scene& scene) {
 
     hud.levelFillBarParent = &ui.Object("LevelFillBarParent");
     hud.levelButton = &ui.Object("LevelButton");
-    hud.levelFillBar = &ui.Get<engine::Image>("LevelFillBar", "an image");
-    hud.levelText = &ui.Get<engine::Text>("LevelText", "a text");
+    hud.levelFillBar = &ui.Get<engine::Image>("LevelFillBar");
+    hud.levelText = &ui.Get<engine::Text>("LevelText");
 
-    const float gemPrice = ui.Setting("levelUpGemPrice", static_cast<float>(levelUp.gemRequiredToGetReward));
-    if (!(gemPrice >= 0) || gemPrice != static_cast<float>(static_cast<int>(gemPrice)))
-        Fail("settings", "\"levelUpGemPrice\" must be a whole number of gems");
-    levelUp.gemRequiredToGetReward = static_cast<int>(gemPrice);
-    levelUp.levelUpRewardText = &ui.Get<engine::Text>("LevelUpRewardText", "a text");
-    levelUp.levelUpRewardX3Text = &ui.Get<engine::Text>("LevelUpRewardX3Text", "a text");
-    levelUp.levelUpRewardX5Text = &ui.Get<engine::Text>("LevelUpRewardX5Text", "a text");
+    if (layout.settings.levelUpGemPrice) levelUp.gemRequiredToGetReward = *layout.settings.levelUpGemPrice;
+    levelUp.levelUpRewardText = &ui.Get<engine::Text>("LevelUpRewardText");
+    levelUp.levelUpRewardX3Text = &ui.Get<engine::Text>("LevelUpRewardX3Text");
+    levelUp.levelUpRewardX5Text = &ui.Get<engine::Text>("LevelUpRewardX5Text");
     levelUp.btnCloseLevelUp = &ui.Object("LevelUpCloseButton");
-    ui.Get<engine::Text>("LevelUpGemsCaption", "a text").text =
+    ui.Get<engine::Text>("LevelUpGemsCaption").text =
         "Pay " + std::to_string(levelUp.gemRequiredToGetReward) + " gems: 3x bonus";
 
-    settings.soundToggle = &ui.Get<engine::Toggle>("SoundToggle", "a toggle");
-    settings.musicToggle = &ui.Get<engine::Toggle>("MusicToggle", "a toggle");
-    settings.vibrationToggle = &ui.Get<engine::Toggle>("VibrationToggle", "a toggle");
+    settings.soundToggle = &ui.Get<engine::Toggle>("SoundToggle");
+    settings.musicToggle = &ui.Get<engine::Toggle>("MusicToggle");
+    settings.vibrationToggle = &ui.Get<engine::Toggle>("VibrationToggle");
 
-    shop.scrollRect = &ui.Get<engine::ScrollView>("ShopScrollView", "a scroll view");
-    shop.coinLocation = ui.Setting("shopCoinLocation", static_cast<float>(shop.coinLocation));
-    shop.gemLocation = ui.Setting("shopGemLocation", static_cast<float>(shop.gemLocation));
-    for (double loc : {shop.coinLocation, shop.gemLocation})
-        if (loc < 0 || loc > 1) Fail("settings", "shop locations must be from 0 (bottom) to 1 (top)");
+    shop.scrollRect = &ui.Get<engine::ScrollView>("ShopScrollView");
+    if (layout.settings.shopCoinLocation) shop.coinLocation = *layout.settings.shopCoinLocation;
+    if (layout.settings.shopGemLocation) shop.gemLocation = *layout.settings.shopGemLocation;
 
     // Every way into the shop goes through the panel stack; a shop that is already on top only scrolls.
     GamePlayGui* g = &gui;
@@ -341,9 +231,7 @@ void BuildGamePlayUi(engine::Scene& scene) {
         if (section >= 0) s->ScrollToPosition(section);
     };
 
-    auto button = [&ui](const std::string& name) -> engine::Button& {
-        return ui.Get<engine::Button>(name, "a button");
-    };
+    auto button = [&ui](std::string_view name) -> engine::Button& { return ui.Get<engine::Button>(name); };
     OnClick(*gui.employeeEarningButton, [g] { g->UpdateEmployeeEarning(); });
     OnClick(*gui.employeeSpeedButton, [g] { g->UpdateEmployeeSpeed(); });
     OnClick(*gui.employeeCountButton, [g] { g->UpdateEmployeeCount(); });

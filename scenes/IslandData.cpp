@@ -2,138 +2,34 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <initializer_list>
-#include <nlohmann/json.hpp>
 #include <set>
 #include <utility>
+
+#include "scenes/ContentReader.h"
 
 namespace scenes {
 namespace {
 
-using nlohmann::json;
+using namespace reader;
 
 // Sites are handed out by queue position, and the world ends with the site of this index.
 constexpr int kLastSiteIndex = 9;
 constexpr size_t kSiteCount = kLastSiteIndex + 1;
 
-// Where a value sits in the file, for messages such as "island.json: site 4, section door, field x".
-class Where {
-  public:
-    explicit Where(std::string_view file) : file_(file) {}
-
-    Where Owner(std::string owner) const {
-        Where w(file_);
-        w.owner_ = std::move(owner);
-        return w;
-    }
-    Where Section(std::string_view section) const {
-        Where w = *this;
-        w.section_ = section;
-        w.field_.clear();
-        return w;
-    }
-    Where Field(std::string_view field) const {
-        Where w = *this;
-        if (!w.field_.empty()) w.field_ += '.';
-        w.field_ += field;
-        return w;
-    }
-    Where Item(size_t i) const {
-        Where w = *this;
-        w.field_ += '[' + std::to_string(i) + ']';
-        return w;
-    }
-
-    // The place without the file name, e.g. "site 4, section door, field targetObject[2]".
-    std::string Place() const {
-        std::string text;
-        const char* sep = "";
-        auto add = [&](std::string_view label, const std::string& part) {
-            if (part.empty()) return;
-            text += sep;
-            text += label;
-            text += part;
-            sep = ", ";
-        };
-        add("", owner_);
-        add("section ", section_);
-        add("field ", field_);
-        return text;
-    }
-
-    [[noreturn]] void Fail(const std::string& what) const {
-        std::string place = Place();
-        throw ContentError(file_ + ": " + (place.empty() ? "" : place + ": ") + what);
-    }
-
-  private:
-    std::string file_;
-    std::string owner_;  // "site 4" or "boat 2"; empty at the top level
-    std::string section_;
-    std::string field_;
-};
-
-using Keys = std::initializer_list<std::string_view>;
-
-// Strict objects: any key outside the known set is an authoring slip (a typo silently ignored otherwise).
-void ExpectObject(const json& j, const Where& w, Keys known) {
-    if (!j.is_object()) w.Fail(std::string("expected an object, found ") + j.type_name());
-    for (const auto& item : j.items()) {
-        if (std::find(known.begin(), known.end(), item.key()) == known.end()) {
-            w.Field(item.key()).Fail("unknown field");
-        }
-    }
-}
-
-const json* Find(const json& obj, std::string_view key) {
-    auto it = obj.find(key);
-    return it == obj.end() ? nullptr : &*it;
-}
-
-const json& Need(const json& obj, const Where& w, std::string_view key) {
-    const json* j = Find(obj, key);
-    if (j == nullptr) w.Field(key).Fail("missing");
-    return *j;
-}
-
-float ReadFloat(const json& j, const Where& w) {
-    if (!j.is_number()) w.Fail(std::string("expected a number, found ") + j.type_name());
-    return j.get<float>();
-}
-
-int ReadInt(const json& j, const Where& w) {
-    if (!j.is_number_integer()) w.Fail(std::string("expected an integer, found ") + j.type_name());
-    const auto value = j.get<std::int64_t>();
-    if (value < INT32_MIN || value > INT32_MAX) w.Fail("integer out of range");
-    return static_cast<int>(value);
-}
-
-bool ReadBool(const json& j, const Where& w) {
-    if (!j.is_boolean()) w.Fail(std::string("expected true or false, found ") + j.type_name());
-    return j.get<bool>();
-}
-
-std::string ReadString(const json& j, const Where& w) {
-    if (!j.is_string()) w.Fail(std::string("expected a string, found ") + j.type_name());
-    return j.get<std::string>();
-}
-
-std::string ReadName(const json& j, const Where& w) {
-    std::string name = ReadString(j, w);
-    if (name.empty()) w.Fail("empty name");
-    return name;
-}
-
-const json& ReadArray(const json& j, const Where& w) {
-    if (!j.is_array()) w.Fail(std::string("expected an array, found ") + j.type_name());
-    return j;
+float ReadAngle(const json& j, const Where& w) {
+    return ReadFloat(j, w, -kMaxAngle, kMaxAngle);
 }
 
 Vec3f ReadVec3(const json& j, const Where& w) {
-    if (!j.is_array() || j.size() != 3 || !j[0].is_number() || !j[1].is_number() || !j[2].is_number()) {
-        w.Fail("expected an array of 3 numbers");
-    }
-    return {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()};
+    float v[3];
+    ReadNumbers(j, w, 3, kMaxCoordinate, "m", v);
+    return {v[0], v[1], v[2]};
+}
+
+Vec3f ReadRotation(const json& j, const Where& w) {
+    float v[3];
+    ReadNumbers(j, w, 3, kMaxAngle, "degrees", v);
+    return {v[0], v[1], v[2]};
 }
 
 Vec3f ReadSize(const json& j, const Where& w) {
@@ -142,18 +38,16 @@ Vec3f ReadSize(const json& j, const Where& w) {
     return size;
 }
 
-Rgba ReadRgba(const json& j, const Where& w) {
-    bool ok = j.is_array() && j.size() == 4;
-    for (size_t i = 0; ok && i < 4; ++i) {
-        ok = j[i].is_number() && j[i].get<double>() >= 0.0 && j[i].get<double>() <= 1.0;
-    }
-    if (!ok) w.Fail("expected an array of 4 numbers from 0 to 1");
-    return {j[0].get<float>(), j[1].get<float>(), j[2].get<float>(), j[3].get<float>()};
+Rgba ReadColor(const json& j, const Where& w) {
+    float c[4];
+    ReadRgba(j, w, c);
+    return {c[0], c[1], c[2], c[3]};
 }
 
 std::vector<Vec3f> ReadPoints(const json& j, const Where& w) {
     std::vector<Vec3f> points;
-    for (size_t i = 0; i < ReadArray(j, w).size(); ++i) points.push_back(ReadVec3(j[i], w.Item(i)));
+    for (size_t i = 0; i < ReadArray(j, w, kMaxWaypoints).size(); ++i)
+        points.push_back(ReadVec3(j[i], w.Item(i)));
     return points;
 }
 
@@ -218,6 +112,7 @@ class Parser {
 
   private:
     struct BlockEntry {
+        std::string id;
         Where where;
         std::vector<std::string> links;
     };
@@ -229,7 +124,7 @@ class Parser {
             ExpectObject(item.value(), mw, {"rgba", "transparent", "unpainted"});
             MaterialData m;
             m.name = item.key();
-            m.color = ReadRgba(Need(item.value(), mw, "rgba"), mw.Field("rgba"));
+            m.color = ReadColor(Need(item.value(), mw, "rgba"), mw.Field("rgba"));
             if (const json* t = Find(item.value(), "transparent"))
                 m.transparent = ReadBool(*t, mw.Field("transparent"));
             if (const json* u = Find(item.value(), "unpainted"))
@@ -258,7 +153,7 @@ class Parser {
         p.shape = ReadShape(Need(j, w, "shape"), w.Field("shape"));
         p.position = ReadVec3(Need(j, w, "position"), w.Field("position"));
         p.size = ReadSize(Need(j, w, "size"), w.Field("size"));
-        if (const json* r = Find(j, "rotation")) p.rotation = ReadVec3(*r, w.Field("rotation"));
+        if (const json* r = Find(j, "rotation")) p.rotation = ReadRotation(*r, w.Field("rotation"));
         p.material = ReadMaterialName(Need(j, w, "material"), w.Field("material")).name;
         ClaimPropName(p.name, w);
         return p;
@@ -277,7 +172,7 @@ class Parser {
         ExpectObject(j, w, {"position", "rotation"});
         Placement p;
         p.position = ReadVec3(Need(j, w, "position"), w.Field("position"));
-        if (const json* r = Find(j, "rotation")) p.rotation = ReadVec3(*r, w.Field("rotation"));
+        if (const json* r = Find(j, "rotation")) p.rotation = ReadRotation(*r, w.Field("rotation"));
         return p;
     }
 
@@ -294,7 +189,7 @@ class Parser {
         b.shape = ReadShape(Need(j, w, "shape"), w.Field("shape"));
         b.position = ReadVec3(Need(j, w, "position"), w.Field("position"));
         b.size = ReadSize(Need(j, w, "size"), w.Field("size"));
-        if (const json* r = Find(j, "rotation")) b.rotation = ReadVec3(*r, w.Field("rotation"));
+        if (const json* r = Find(j, "rotation")) b.rotation = ReadRotation(*r, w.Field("rotation"));
         const MaterialData& final = ReadMaterialName(Need(j, w, "material"), w.Field("material"));
         if (final.unpainted)
             w.Field("material").Fail("\"" + final.name + "\" is an unpainted look, not a final one");
@@ -311,9 +206,11 @@ class Parser {
         }
         if (const json* links = Find(j, "otherObjects"))
             b.otherObjects = ReadNames(*links, w.Field("otherObjects"));
-        auto [it, fresh] = blocks_.emplace(b.id, BlockEntry{w, b.otherObjects});
-        if (!fresh) w.Field("id").Fail("id \"" + b.id + "\" already used at " + it->second.where.Place());
-        blockOrder_.push_back(b.id);
+        auto [it, fresh] = blockIndex_.emplace(b.id, blocks_.size());
+        if (!fresh) {
+            w.Field("id").Fail("id \"" + b.id + "\" already used at " + blocks_[it->second].where.Place());
+        }
+        blocks_.push_back({b.id, w, b.otherObjects});
         return b;
     }
 
@@ -370,15 +267,14 @@ class Parser {
             Where kw = gw.Item(i);
             ExpectObject(gradient[i], kw, {"t", "rgba"});
             GradientKey key;
-            key.t = ReadFloat(Need(gradient[i], kw, "t"), kw.Field("t"));
-            if (key.t < 0.0f || key.t > 1.0f) kw.Field("t").Fail("expected a number from 0 to 1");
+            key.t = ReadFloat(Need(gradient[i], kw, "t"), kw.Field("t"), 0.0, 1.0);
             if (!s.paintColor.empty() && key.t < s.paintColor.back().t)
                 kw.Field("t").Fail("keys out of order");
-            key.color = ReadRgba(Need(gradient[i], kw, "rgba"), kw.Field("rgba"));
+            key.color = ReadColor(Need(gradient[i], kw, "rgba"), kw.Field("rgba"));
             s.paintColor.push_back(key);
         }
         if (s.paintColor.empty()) gw.Fail("empty gradient");
-        s.paintStartColor = ReadRgba(Need(j, w, "paintStartColor"), w.Field("paintStartColor"));
+        s.paintStartColor = ReadColor(Need(j, w, "paintStartColor"), w.Field("paintStartColor"));
         if (const json* bucket = Find(j, "paintBucket"))
             s.paintBucket = ReadPlacement(*bucket, w.Field("paintBucket"));
         return s;
@@ -416,14 +312,14 @@ class Parser {
              "usedMaterial", "woodenStool", "woodenStoolForDoor", "woodenStoolForWindow", "lowerWall",
              "upperWall", "door", "windows", "upStair", "endStair"});
         SiteData s;
-        s.index = ReadInt(Need(j, w, "index"), w.Field("index"));
+        s.index = ReadInt(Need(j, w, "index"), w.Field("index"), INT32_MIN, INT32_MAX);
         s.name = ReadName(Need(j, w, "name"), w.Field("name"));
         s.isRoof = ReadBool(Need(j, w, "isRoof"), w.Field("isRoof"));
         s.hasDoor = ReadBool(Need(j, w, "hasDoor"), w.Field("hasDoor"));
         s.hasWindows = ReadBool(Need(j, w, "hasWindows"), w.Field("hasWindows"));
-        s.rotationAngle = ReadFloat(Need(j, w, "rotationAngle"), w.Field("rotationAngle"));
+        s.rotationAngle = ReadAngle(Need(j, w, "rotationAngle"), w.Field("rotationAngle"));
         s.position = ReadVec3(Need(j, w, "position"), w.Field("position"));
-        s.orientation = ReadFloat(Need(j, w, "orientation"), w.Field("orientation"));
+        s.orientation = ReadAngle(Need(j, w, "orientation"), w.Field("orientation"));
 
         Where uw = w.Field("usedMaterial");
         const json& used = ReadArray(Need(j, w, "usedMaterial"), uw);
@@ -487,10 +383,10 @@ class Parser {
             boat.startPoint = ReadVec3(Need(b, w, "startPoint"), w.Field("startPoint"));
             boat.stopPoint = ReadVec3(Need(b, w, "stopPoint"), w.Field("stopPoint"));
             boat.endPoint = ReadVec3(Need(b, w, "endPoint"), w.Field("endPoint"));
-            boat.boatSpeed = ReadFloat(Need(b, w, "boatSpeed"), w.Field("boatSpeed"));
+            boat.boatSpeed = ReadFloat(Need(b, w, "boatSpeed"), w.Field("boatSpeed"), 0.0, kMaxBoatSeconds);
             if (boat.boatSpeed <= 0.0f) w.Field("boatSpeed").Fail("the trip must take more than 0 seconds");
-            if (const json* d = Find(b, "delay")) boat.delay = ReadFloat(*d, w.Field("delay"));
-            if (boat.delay < 0.0f) w.Field("delay").Fail("must not be negative");
+            if (const json* d = Find(b, "delay"))
+                boat.delay = ReadFloat(*d, w.Field("delay"), 0.0, kMaxBoatSeconds);
             const json* worker = Find(b, "worker");
             if (worker == nullptr) w.Field("worker").Fail("missing (every boat brings a worker)");
             Where ww = w.Field("worker");
@@ -506,65 +402,92 @@ class Parser {
         }
     }
 
-    // Every link names a block, and following links never comes back to where it started.
+    // Every link names a block, following links never comes back to where it started, and one paint step
+    // stays within the link limits. The walk keeps its own stack: a chain as long as the file allows must not
+    // overflow the check that is there to catch it.
     void CheckBlockLinks() const {
-        for (const std::string& id : blockOrder_) {
-            const BlockEntry& entry = blocks_.at(id);
+        const size_t n = blocks_.size();
+        std::vector<std::vector<size_t>> next(n);
+        for (size_t i = 0; i < n; ++i) {
+            const BlockEntry& entry = blocks_[i];
             for (size_t k = 0; k < entry.links.size(); ++k) {
-                if (blocks_.count(entry.links[k]) == 0) {
+                auto it = blockIndex_.find(entry.links[k]);
+                if (it == blockIndex_.end()) {
                     entry.where.Field("otherObjects")
                         .Item(k)
                         .Fail("no block with id \"" + entry.links[k] + "\"");
                 }
+                next[i].push_back(it->second);
             }
         }
-        std::map<std::string, int> state;  // 1 on the current chain, 2 fully explored
-        std::vector<std::string> chain;
-        for (const std::string& id : blockOrder_) Visit(id, state, chain);
-    }
 
-    void Visit(const std::string& id, std::map<std::string, int>& state,
-               std::vector<std::string>& chain) const {
-        int& mark = state[id];
-        if (mark == 2) return;
-        chain.push_back(id);
-        mark = 1;
-        const BlockEntry& entry = blocks_.at(id);
-        for (const std::string& next : entry.links) {
-            auto it = state.find(next);
-            if (it != state.end() && it->second == 1) {
-                std::string loop;
-                for (auto c = std::find(chain.begin(), chain.end(), next); c != chain.end(); ++c)
-                    loop += *c + " -> ";
-                entry.where.Field("otherObjects").Fail("cycle " + loop + next);
+        enum State : unsigned char { kNew, kOnChain, kDone };
+        std::vector<State> state(n, kNew);
+        std::vector<size_t> depth(n, 0);   // blocks in the longest chain from here, this one included
+        std::vector<size_t> paints(n, 0);  // blocks a paint step here reaches, repeats counted (capped)
+        struct Step {
+            size_t block;
+            size_t link;  // the next of its links to follow
+        };
+        std::vector<Step> chain;
+        auto tooDeep = [](const BlockEntry& at) {
+            at.where.Field("otherObjects")
+                .Fail("a chain of links longer than " + std::to_string(kMaxLinkDepth) + " blocks");
+        };
+        for (size_t start = 0; start < n; ++start) {
+            if (state[start] != kNew) continue;
+            state[start] = kOnChain;
+            chain.push_back({start, 0});
+            while (!chain.empty()) {
+                const size_t block = chain.back().block;
+                if (chain.back().link < next[block].size()) {
+                    const size_t to = next[block][chain.back().link++];
+                    if (state[to] == kOnChain) {
+                        std::string loop;
+                        auto c = std::find_if(chain.begin(), chain.end(),
+                                              [to](const Step& s) { return s.block == to; });
+                        for (; c != chain.end(); ++c) loop += blocks_[c->block].id + " -> ";
+                        blocks_[block].where.Field("otherObjects").Fail("cycle " + loop + blocks_[to].id);
+                    }
+                    if (state[to] == kNew) {
+                        if (chain.size() >= kMaxLinkDepth) tooDeep(blocks_[chain.front().block]);
+                        state[to] = kOnChain;
+                        chain.push_back({to, 0});
+                    }
+                    continue;
+                }
+                size_t d = 1, p = 1;
+                for (size_t to : next[block]) {
+                    d = std::max(d, depth[to] + 1);
+                    p = std::min(p + paints[to], kMaxLinkedPaints + 1);
+                }
+                if (d > kMaxLinkDepth) tooDeep(blocks_[block]);
+                if (p > kMaxLinkedPaints) {
+                    blocks_[block]
+                        .where.Field("otherObjects")
+                        .Fail("one paint step here reaches more than " + std::to_string(kMaxLinkedPaints) +
+                              " blocks through its links (a block reached twice counts twice)");
+                }
+                depth[block] = d;
+                paints[block] = p;
+                state[block] = kDone;
+                chain.pop_back();
             }
-            Visit(next, state, chain);
         }
-        state[id] = 2;
-        chain.pop_back();
     }
 
     Where top_;
     std::map<std::string, MaterialData> materials_;
     std::map<std::string, Where> propNames_;
-    std::map<std::string, BlockEntry> blocks_;
-    std::vector<std::string> blockOrder_;
+    std::vector<BlockEntry> blocks_;  // in file order
+    std::map<std::string, size_t> blockIndex_;
     const std::vector<std::string>* usedMaterial_ = nullptr;
 };
 
 }  // namespace
 
 IslandData ParseIsland(std::string_view jsonText, std::string_view fileName) {
-    json root;
-    try {
-        root = json::parse(jsonText.begin(), jsonText.end());
-    } catch (const json::parse_error& e) {
-        // nlohmann prefixes an id ("[json.exception.parse_error.101] "); the rest carries line and column.
-        std::string_view what = e.what();
-        if (auto close = what.find("] "); close != std::string_view::npos) what.remove_prefix(close + 2);
-        throw ContentError(std::string(fileName) + ": " + std::string(what));
-    }
-    return Parser(fileName).Parse(root);
+    return Parser(fileName).Parse(ParseJson(jsonText, fileName));
 }
 
 }  // namespace scenes

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <cstddef>
 #include <map>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "scenes/ContentError.h"
 
 // The authored island as plain data: what scenes/content/island.json holds once it has been checked.
 //
@@ -15,10 +17,22 @@
 // block's local y runs from -0.5 to 0.5 across its height: that is the span the paint tool slides over.
 namespace scenes {
 
-// Authored content that breaks a rule the game relies on; the message names file, site, section and field.
-struct ContentError : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
+// The island's limits. Content beyond them would load and then never finish building (a worker walking to
+// 1e38 or through a million waypoints) or overflow the painting, which follows block links depth first; the
+// parse rejects it with a message that names the limit.
+/// Every position, waypoint, offset and extent, in metres either way from the island centre (the sea is
+/// 500 m across).
+inline constexpr double kMaxCoordinate = 1000.0;
+/// Every rotation and yaw, in degrees either way (two full turns).
+inline constexpr double kMaxAngle = 720.0;
+/// Waypoints in one path (the approach paths and each section's entry, target and exit paths).
+inline constexpr size_t kMaxWaypoints = 1000;
+/// Blocks in one chain of `otherObjects` links, the first block included.
+inline constexpr size_t kMaxLinkDepth = 64;
+/// Blocks one paint step gives their final look through links, a block reached twice counted twice.
+inline constexpr size_t kMaxLinkedPaints = 1000;
+/// Seconds a boat may take for its trip, and wait at its stop.
+inline constexpr double kMaxBoatSeconds = 600.0;
 
 // A point or extent in world metres.
 struct Vec3f {
@@ -159,7 +173,7 @@ struct IslandData {
     std::vector<std::string> objectsToHide;  // prop names hidden when the rise ends
 };
 
-// Parses and checks an island file; throws ContentError naming `fileName` and the offending place.
+/// Parses and checks an island file; throws ContentError naming `fileName` and the offending place.
 IslandData ParseIsland(std::string_view jsonText, std::string_view fileName);
 
 }  // namespace scenes

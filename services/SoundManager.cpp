@@ -1,5 +1,7 @@
 #include "services/SoundManager.h"
 
+#include <limits>
+
 engine::Ref<SoundManager> SoundManager::Instance;
 
 namespace {
@@ -7,6 +9,13 @@ constexpr const char* kSoundKey = "IsSoundOn";
 constexpr const char* kMusicKey = "IsMusicOn";
 constexpr const char* kVibrationKey = "IsVibrationOn";
 constexpr int32_t kOn = 1;
+
+// Every int is a valid setting (1 is on, anything else off), so only a value that is not an int at all is
+// rejected; it reads as the default, on.
+int32_t ReadSetting(const engine::PlayerPrefs& prefs, const char* key) {
+    return prefs.GetIntInRange(key, kOn, std::numeric_limits<int32_t>::min(),
+                               std::numeric_limits<int32_t>::max());
+}
 }  // namespace
 
 void SoundManager::OnCreate() {
@@ -16,19 +25,19 @@ void SoundManager::OnCreate() {
 }
 
 int32_t SoundManager::IsSoundOn() const {
-    return engine().prefs().GetInt(kSoundKey, kOn);
+    return ReadSetting(engine().prefs(), kSoundKey);
 }
 void SoundManager::SetIsSoundOn(int32_t value) {
     engine().prefs().SetInt(kSoundKey, value);
 }
 int32_t SoundManager::IsMusicOn() const {
-    return engine().prefs().GetInt(kMusicKey, kOn);
+    return ReadSetting(engine().prefs(), kMusicKey);
 }
 void SoundManager::SetIsMusicOn(int32_t value) {
     engine().prefs().SetInt(kMusicKey, value);
 }
 int32_t SoundManager::IsVibrationOn() const {
-    return engine().prefs().GetInt(kVibrationKey, kOn);
+    return ReadSetting(engine().prefs(), kVibrationKey);
 }
 void SoundManager::SetIsVibrationOn(int32_t value) {
     engine().prefs().SetInt(kVibrationKey, value);

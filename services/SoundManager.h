@@ -12,15 +12,15 @@ class SoundManager : public engine::Component {
     /// The live settings object; the first live one in a scene keeps the slot.
     static engine::Ref<SoundManager> Instance;
 
-    /// Whether sound effects play: 1 on, anything else off; 1 when never set.
+    /// Whether sound effects play: 1 on, anything else off; 1 when never set or not an int (logged once).
     int32_t IsSoundOn() const;
     /// Stores the sound setting (not flushed).
     void SetIsSoundOn(int32_t value);
-    /// Whether music plays: 1 on, anything else off; 1 when never set.
+    /// Whether music plays: 1 on, anything else off; 1 when never set or not an int (logged once).
     int32_t IsMusicOn() const;
     /// Stores the music setting (not flushed).
     void SetIsMusicOn(int32_t value);
-    /// Whether the phone vibrates: 1 on, anything else off; 1 when never set.
+    /// Whether the phone vibrates: 1 on, anything else off; 1 when never set or not an int (logged once).
     int32_t IsVibrationOn() const;
     /// Stores the vibration setting (not flushed).
     void SetIsVibrationOn(int32_t value);

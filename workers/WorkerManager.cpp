@@ -12,7 +12,6 @@ constexpr float kNextWorldDelay = 2.0f;
 }  // namespace
 
 engine::Ref<WorkerManager> WorkerManager::Instance;
-std::function<void()> WorkerManager::showNextWorld;
 
 void WorkerManager::OnCreate() {
     Instance = this;
@@ -79,8 +78,6 @@ void WorkerManager::CompleteGame() {
 void WorkerManager::ShowNextWorld() {
     if (auto* gui = GamePlayGui::Instance.get())
         gui->ShowNextWorld();
-    else if (showNextWorld)
-        showNextWorld();
     else
         engine().log().Error("WorkerManager: no next-world panel to show");
 }

@@ -1,7 +1,6 @@
 // The work-site owner: the queue of sites, the enrolled workers, the boats, and world completion.
 #pragma once
 #include <cstdint>
-#include <functional>
 #include <vector>
 
 #include "engine/Engine.h"
@@ -17,8 +16,6 @@ class WorkerManager : public engine::Component {
 
     /// The registered work-site owner; the latest one created wins.
     static engine::Ref<WorkerManager> Instance;
-    /// Shows the next world's offer in scenes without the upgrade panel (tools, tests, other front ends).
-    static std::function<void()> showNextWorld;
 
     /// Enrolled workers, in enrolment order.
     std::vector<Worker*> workerList;

@@ -1,5 +1,6 @@
-# Generator of the authored island: python3 scripts/island/gen.py scenes/content/island.json
-import json, math, random, sys
+# Generator of the authored island: python3 scripts/island/gen.py [OUT]
+# Writes scenes/content/island.json (found from this script, whatever the working folder) unless given OUT.
+import json, math, os, random, sys
 
 R = lambda v: round(v + 0.0, 3)
 def V(x, y, z): return [R(x), R(y), R(z)]
@@ -436,7 +437,8 @@ def dump(v, ind=0):
         return "[\n" + "\n".join(pad + l for l in lines) + "\n" + " " * ind + "]"
     return "[\n" + ",\n".join(pad + p for p in parts) + "\n" + " " * ind + "]"
 
-out = sys.argv[1] if len(sys.argv) > 1 else "island.json"
+CONTENT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scenes", "content", "island.json")
+out = sys.argv[1] if len(sys.argv) > 1 else os.path.normpath(CONTENT)
 with open(out, "w") as fh:
     fh.write(dump(island) + "\n")
 total = 0

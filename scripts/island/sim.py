@@ -1,7 +1,9 @@
 # Pacing estimate for the island: frame-stepped workers as the game moves them, a greedy upgrade buyer.
-import json, math, sys
+import json, math, os, sys
 import struct
-isl = json.load(open(sys.argv[1]))
+# Reads scenes/content/island.json (found from this script) unless given another island file.
+CONTENT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scenes", "content", "island.json")
+isl = json.load(open(sys.argv[1] if len(sys.argv) > 1 else os.path.normpath(CONTENT)))
 DT = 1 / 30
 def f32(x): return struct.unpack('f', struct.pack('f', x))[0]
 

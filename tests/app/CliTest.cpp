@@ -6,9 +6,12 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
+#include "engine/PlayerPrefs.h"
 #include "tests/common/TempDir.h"
 
 namespace {
@@ -18,15 +21,21 @@ struct Result {
     std::string out;
 };
 
-// Runs brannock with arguments; stderr is folded into the output when `withStderr`.
+// Runs brannock with arguments through the shell; stderr is folded into the output when `withStderr`. The
+// stderr redirection comes first, so that arguments may send stdout elsewhere (">/dev/full").
 Result Brannock(const std::string& args, bool withStderr = false) {
-    std::string cmd = std::string(BRANNOCK_BINARY) + " " + args + (withStderr ? " 2>&1" : " 2>/dev/null");
+    std::string cmd =
+        std::string(withStderr ? "exec 2>&1; " : "exec 2>/dev/null; ") + BRANNOCK_BINARY + " " + args;
     FILE* p = popen(cmd.c_str(), "r");
     std::string out;
     std::array<char, 4096> buf;
     while (size_t n = fread(buf.data(), 1, buf.size(), p)) out.append(buf.data(), n);
     int status = pclose(p);
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+}
+
+size_t Lines(const std::string& text) {
+    return static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
 }
 
 class CliTest : public ::testing::Test {
@@ -38,40 +47,147 @@ class CliTest : public ::testing::Test {
     }
     void TearDown() override { std::filesystem::remove_all(dir); }
     std::string D() const { return "--data-dir " + dir.string(); }
+    /// A copy of the built-in content in a folder of its own, changed by `edit`.
+    std::filesystem::path Content(const std::string& name,
+                                  const std::function<void(const std::filesystem::path&)>& edit) const {
+        auto content = dir / name;
+        std::filesystem::copy(std::filesystem::path(BRANNOCK_SOURCE_DIR) / "scenes" / "content", content);
+        edit(content);
+        return content;
+    }
     std::filesystem::path dir;
 };
 
-TEST_F(CliTest, BadOptionsGiveOneLineAndCodeTwo) {
-    const char* cases[] = {
-        "bogus",
-        "sim --seconds -5",
-        "sim --dt 0",
-        "sim --dt -1",
-        "sim --policy lazy",
-        "sim --start-time yesterday",
-        "sim --pause-at 10",
-        "sim --svg /nonexistent-dir/x.svg",
-        "play --window 12",
+nlohmann::json ReadJson(const std::filesystem::path& file) {
+    return nlohmann::json::parse(std::ifstream(file));
+}
+void WriteText(const std::filesystem::path& file, const std::string& text) {
+    std::ofstream(file, std::ios::trunc) << text;
+}
+
+TEST_F(CliTest, BadOptionsGiveOneLineAndCodeTwoAndFailedWritesCodeOne) {
+    const std::string aFile = (dir / "a-file").string();
+    WriteText(aFile, "not a folder");
+    struct Case {
+        std::string args;
+        int code;
     };
-    for (const char* c : cases) {
-        Result r = Brannock(D() + " " + c, true);
-        EXPECT_EQ(r.code, 2) << c << "\n" << r.out;
-        EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << c << "\n" << r.out;
+    const Case cases[] = {
+        {"bogus", 2},
+        {"sim --seconds -5", 2},
+        {"sim --seconds 3.1e17", 2},
+        {"sim --seconds 1e308", 2},
+        {"sim --seconds ''", 2},
+        {"sim --seconds nan", 2},
+        {"sim --dt 0", 2},
+        {"sim --dt -1", 2},
+        {"sim --dt 1e-30", 2},
+        {"sim --policy lazy", 2},
+        {"sim --start-time yesterday", 2},
+        {"sim --restart-every nan", 2},
+        {"sim --restart-every 0.01", 2},  // below the frame time: a restart every frame
+        {"sim --away nan --restart-every 5", 2},
+        {"sim --away 1e9 --restart-every 5", 2},
+        {"sim --pause-at 10", 2},
+        {"sim --pause-at nan:5", 2},
+        {"sim --pause-at 5:nan", 2},
+        {"sim --worlds ''", 2},
+        {"sim --svg /nonexistent-dir/x.svg", 2},
+        {"play --window 12", 2},
+        {"play --at nan", 2},
+        {"play --click nan,5@1", 2},
+        {"prefs --data-dir " + aFile, 2},
+        {"sim --data-dir " + aFile + " --seconds 1", 2},
+        // A full disk loses the output: a failed write, not a bad option.
+        {"sim --seconds 1 --csv /dev/full", 1},
+        {"sim --seconds 1 --svg /dev/full", 1},
+        {"sim --seconds 1 --report >/dev/full", 1},
+    };
+    for (const Case& c : cases) {
+        Result r = Brannock(D() + " " + c.args, true);
+        EXPECT_EQ(r.code, c.code) << c.args << "\n" << r.out;
+        EXPECT_EQ(Lines(r.out), 1u) << c.args << "\n" << r.out;
     }
 }
 
-TEST_F(CliTest, BrokenContentStopsTheLoadWithCodeTwoAndNamesTheField) {
-    auto content = dir / "content";
-    std::filesystem::copy(std::filesystem::path(BRANNOCK_SOURCE_DIR) / "scenes" / "content", content);
-    auto island = content / "island.json";
-    auto j = nlohmann::json::parse(std::ifstream(island));
-    j["sites"][5]["upperWall"]["entryPath"] = nlohmann::json::array();
-    std::ofstream(island) << j.dump();
-    Result r = Brannock(D() + " --content-dir " + content.string() + " sim --seconds 5", true);
-    EXPECT_EQ(r.code, 2);
-    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << r.out;
-    for (const char* part : {"island.json", "site 5", "upperWall", "entryPath"})
-        EXPECT_NE(r.out.find(part), std::string::npos) << part << " in " << r.out;
+TEST_F(CliTest, CommonOptionsWorkBeforeAndAfterTheSubcommand) {
+    {
+        auto prefs = engine::PlayerPrefs::Open(dir);
+        prefs->SetInt("TotalDiamonds", 40);
+        ASSERT_TRUE(prefs->Save());
+    }
+    auto broken = Content("broken", [](const std::filesystem::path& c) {
+        auto j = ReadJson(c / "island.json");
+        j["sites"][5]["upperWall"]["entryPath"] = nlohmann::json::array();
+        WriteText(c / "island.json", j.dump());
+    });
+    const std::string brokenDir = "--content-dir " + broken.string();
+    struct Case {
+        std::string subcommand, common, rest;
+        int code;
+        std::string output;  // a part of stdout and stderr
+    };
+    const Case cases[] = {
+        // The save in the data dir is the one listed.
+        {"prefs", D(), "", 0, "TotalDiamonds\tint\t40"},
+        {"prefs", D(), "get TotalDiamonds", 0, "40"},
+        // The run uses the save (its gems) and logs to stderr.
+        {"sim", D() + " --verbose", "--seconds 1 --report", 0, "\"totalDiamonds\":40"},
+        {"sim", D() + " --verbose", "--seconds 1", 0, "prefs:"},
+        // The content folder is read: its fault stops the start, before any window opens.
+        {"sim", D() + " " + brokenDir, "--seconds 1", 2, "entryPath"},
+        {"play", D() + " " + brokenDir, "", 2, "entryPath"},
+    };
+    for (const Case& c : cases) {
+        for (const std::string& args :
+             {c.common + " " + c.subcommand + " " + c.rest, c.subcommand + " " + c.common + " " + c.rest}) {
+            Result r = Brannock(args, true);
+            EXPECT_EQ(r.code, c.code) << args << "\n" << r.out;
+            EXPECT_NE(r.out.find(c.output), std::string::npos) << args << "\n" << r.out;
+        }
+    }
+}
+
+TEST_F(CliTest, EveryContentFaultExitsTwoWithOneLineNamingTheFileAndThePlace) {
+    using Edit = std::function<void(const std::filesystem::path&)>;
+    struct Case {
+        const char* name;
+        Edit edit;
+        std::vector<std::string> parts;  // what the line names
+    };
+    const Case cases[] = {
+        {"island field",
+         [](const std::filesystem::path& c) {
+             auto j = ReadJson(c / "island.json");
+             j["sites"][5]["upperWall"]["entryPath"] = nlohmann::json::array();
+             WriteText(c / "island.json", j.dump());
+         },
+         {"island.json", "site 5", "upperWall", "entryPath"}},
+        {"island missing",
+         [](const std::filesystem::path& c) { std::filesystem::remove(c / "island.json"); },
+         {"island.json"}},
+        {"island not JSON",
+         [](const std::filesystem::path& c) { WriteText(c / "island.json", "{\"sites\": [1,"); },
+         {"island.json"}},
+        {"layout limit",
+         [](const std::filesystem::path& c) {
+             auto j = ReadJson(c / "ui_gameplay.json");
+             j["widgets"][0]["size"] = {-1, 160};
+             WriteText(c / "ui_gameplay.json", j.dump());
+         },
+         {"ui_gameplay.json", "TopBar", "size"}},
+        {"layout not JSON",
+         [](const std::filesystem::path& c) { WriteText(c / "ui_gameplay.json", "widgets"); },
+         {"ui_gameplay.json"}},
+    };
+    for (const Case& c : cases) {
+        auto content = Content(std::string("content-") + std::to_string(&c - cases), c.edit);
+        Result r = Brannock(D() + " --content-dir " + content.string() + " sim --seconds 5 2>&1 >/dev/null");
+        EXPECT_EQ(r.code, 2) << c.name << "\n" << r.out;
+        EXPECT_EQ(Lines(r.out), 1u) << c.name << "\n" << r.out;
+        for (const std::string& part : c.parts)
+            EXPECT_NE(r.out.find(part), std::string::npos) << c.name << ": " << part << " in " << r.out;
+    }
 }
 
 TEST_F(CliTest, VersionAndHelp) {

@@ -6,11 +6,21 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <new>
 #include <nlohmann/json.hpp>
+#include <regex>
+#include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
+#include "app/Players.h"
+#include "app/Report.h"
+#include "app/Timeline.h"
+#include "engine/Engine.h"
 #include "engine/PlayerPrefs.h"
+#include "engine/Ui.h"
+#include "scenes/GameScenes.h"
 #include "tests/common/TempDir.h"
 
 namespace {
@@ -32,6 +42,79 @@ std::string ReadAll(const std::filesystem::path& f) {
     std::stringstream ss;
     ss << in.rdbuf();
     return ss.str();
+}
+
+constexpr float kFrame = 1.0f / 30.0f;
+
+// The real gameplay scene in this process, on a fresh in-memory store.
+std::unique_ptr<engine::Engine> StartGame() {
+    auto eng = std::make_unique<engine::Engine>(engine::PlayerPrefs::InMemory(),
+                                                std::make_unique<engine::FakeClock>());
+    scenes::RegisterAll(*eng);
+    eng->LoadScene(scenes::kGamePlay);
+    eng->Frame(kFrame);
+    return eng;
+}
+
+void Play(engine::Engine& eng, double seconds, app::Player* player = nullptr) {
+    for (long i = std::lround(seconds / kFrame); i > 0; --i) {
+        if (player) player->Act(eng);
+        eng.Frame(kFrame);
+    }
+}
+
+TEST(ScriptedPlayer, RandomTapsOnlyWhatAnOpenPanelLeavesReachable) {
+    auto eng = StartGame();
+    ASSERT_TRUE(engine::ui::Press(*eng, "SettingsButton"));
+    Play(*eng, 1.0);  // the panel has popped in over the main screen
+    // The panel stays open: its close button takes no tap.
+    eng->Find("SettingsCloseButton", true)->GetComponent<engine::Button>()->interactable = false;
+    std::vector<std::string> pressed;
+    for (engine::Button* b : eng->FindObjectsOfType<engine::Button>(true))
+        b->AddListener([&pressed, name = b->object().name()] { pressed.push_back(name); });
+    int toggled = 0;
+    for (engine::Toggle* t : eng->FindObjectsOfType<engine::Toggle>(true))
+        t->onValueChanged.push_back([&toggled](bool) { ++toggled; });
+
+    auto player = app::MakePlayer("random", 3);
+    Play(*eng, 120, player.get());
+    EXPECT_TRUE(pressed.empty()) << "pressed under the panel: " << pressed.front();
+    EXPECT_GE(toggled, 10);  // it kept tapping what it could reach: the panel's toggles
+}
+
+TEST(HeadlessTimeline, EveryLoadOfTheGameplaySceneIsANewWorld) {
+    auto eng = StartGame();
+    app::Timeline timeline;
+    std::set<uint64_t> worlds;
+    for (int world = 1; world <= 4; ++world) {
+        app::Snapshot s = app::TakeSnapshot(*eng);
+        ASSERT_NE(s.world, 0u);
+        worlds.insert(s.world);
+        timeline.Observe(world * 100.0, s);
+        s.worldCompleted = true;  // as the last site's completion reports it
+        timeline.Observe(world * 100.0 + 50, s);
+        // The move on: the reset scene, then a new gameplay scene whose owner may reuse the old one's memory.
+        eng->LoadScene(scenes::kReset);
+        Play(*eng, 0.1);
+        ASSERT_EQ(eng->activeSceneName(), scenes::kGamePlay);
+    }
+    EXPECT_EQ(worlds.size(), 4u);
+    EXPECT_EQ(timeline.world(), 4);
+    EXPECT_EQ(timeline.worldsCompleted(), 4);
+    std::vector<std::string> started;
+    for (auto& m : timeline.Milestones())
+        if (m["event"].get<std::string>().find("started") != std::string::npos)
+            started.push_back(m["event"].get<std::string>());
+    EXPECT_EQ(started, (std::vector<std::string>{"world 2 started", "world 3 started", "world 4 started"}));
+
+    // The number holds where an address does not: a scene made in the memory of the one before is another.
+    alignas(engine::Scene) unsigned char memory[sizeof(engine::Scene)];
+    auto* before = new (memory) engine::Scene(*eng, scenes::kGamePlay);
+    const uint64_t first = before->generation();
+    before->~Scene();
+    auto* after = new (memory) engine::Scene(*eng, scenes::kGamePlay);
+    EXPECT_NE(after->generation(), first);
+    after->~Scene();
 }
 
 class SimTest : public ::testing::Test {
@@ -123,6 +206,21 @@ TEST_F(SimTest, CsvAndSvgAreWellFormed) {
         ++polylines;
     EXPECT_EQ(polylines, 4u);
     EXPECT_NE(s.find("money"), std::string::npos);
+
+    // The legend stands clear of the plot: above its frame by more than a line, so that neither the curves
+    // nor the top axis labels (which rise above the frame) meet it.
+    std::smatch frame;
+    ASSERT_TRUE(
+        std::regex_search(s, frame, std::regex(R"re(<rect x="[^"]*" y="([^"]*)"[^>]*fill="none")re")));
+    const double plotTop = std::stod(frame[1]);
+    size_t from = s.find("<g class=\"legend\">"), to = s.find("</g>", from);
+    ASSERT_NE(from, std::string::npos);
+    const std::string legend = s.substr(from, to - from);
+    const std::regex yAttr(R"re(\by[12]?="([^"]*)")re");
+    int ys = 0;
+    for (std::sregex_iterator it(legend.begin(), legend.end(), yAttr), end; it != end; ++it, ++ys)
+        EXPECT_LT(std::stod((*it)[1]), plotTop - 12) << legend;
+    EXPECT_EQ(ys, 4 * 3);  // each of the four entries: a line (y1, y2) and its text
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -74,7 +76,7 @@ TEST_F(DataManagerTest, AbsentEntriesReadAsTheirDefaults) {
     EXPECT_FALSE(DataManager::EmployeeEarningUpgradeAmount().has_value());
     EXPECT_EQ(DataManager::IsFirstTimeStart(), 0);
     EXPECT_EQ(DataManager::TotalEmployeesUnlocked(), 0);
-    EXPECT_EQ(DataManager::EmployeeCurrentSpeed(), 0.0f);
+    EXPECT_FALSE(DataManager::EmployeeCurrentSpeed(2.0f, 6.2f).has_value()) << "the starting speed stays";
     EXPECT_EQ(DataManager::MultiplyFactor("SpeedIndex"), 1);
     EXPECT_EQ(DataManager::TimeToUpgrade("timeToUpdateSpeedFactor"), 11.4f);
     DataManager::DefaultMoney(Money());
@@ -198,6 +200,30 @@ TEST_F(DataManagerTest, ResumedStartCases) {
              EXPECT_FALSE(gm.isEarningBoostEnable);
              EXPECT_TRUE(gm.isBoostEnable);
          }},
+        {"the ends of play load as they are",
+         [](engine::PlayerPrefs& p) {
+             // Forty-one speed purchases, and a divisor after its 94 steps.
+             float speed = 2.0f;
+             for (int i = 0; i < 41; ++i) speed += 0.1f;
+             p.SetFloat("EmployeeCurrentSpeed", speed);
+             float divisor = 11.4f;
+             while (divisor > 2.0f) divisor -= 0.1f;
+             p.SetFloat("TimeToUpgradetimeToUpdateEarningFactor", divisor);
+             p.SetInt("MultiplyFactorEarningIndex", DataManager::kMaxLevel);
+             p.SetString("TotalMoney", Money::Largest().ToJson());
+             p.SetString("EmployeeCountUpgradeAmount", Money::Largest().ToJson());
+             p.SetInt("TotalDiamonds", std::numeric_limits<int32_t>::max());
+         },
+         [](const GameManager& gm) {
+             EXPECT_GT(gm.EmployeeSpeed(), 6.0f);
+             EXPECT_TRUE(gm.isSpeedMax);
+             EXPECT_LT(gm.timeToUpdateEarningFactor, 2.0f);
+             EXPECT_EQ(gm.earningIndex, DataManager::kMaxLevel);
+             EXPECT_EQ(gm.totalMoney.ToDouble(), Money::kLargestAmount);
+             EXPECT_EQ(gm.currentEmployeeCountPrice.ToDouble(), Money::kLargestAmount);
+             EXPECT_EQ(gm.totalDiamonds, std::numeric_limits<int32_t>::max());
+             EXPECT_EQ(engine::GetLog().Count("rejected"), 0u);
+         }},
         {"a missing total reads as the zero fallback",
          [](engine::PlayerPrefs& p) { p.DeleteKey("TotalMoney"); },
          [](const GameManager& gm) { EXPECT_EQ(gm.totalMoney.ToDouble(), 0.0); }},
@@ -277,8 +303,7 @@ TEST_F(DataManagerTest, ALostAmountTakesItsDefaultAndTheRestOfTheSaveIsKept) {
             for (const auto& line : lines)
                 if (line.level == engine::LogLevel::Error) {
                     ++errors;
-                    EXPECT_NE(line.text.find(std::string("\"") + c.key + "\""), std::string::npos)
-                        << line.text;
+                    EXPECT_NE(line.text.find(c.key), std::string::npos) << line.text;
                 }
             EXPECT_EQ(errors, 1);
             for (const auto& s : saved)
@@ -295,6 +320,31 @@ TEST_F(DataManagerTest, ALostAmountTakesItsDefaultAndTheRestOfTheSaveIsKept) {
             EXPECT_DOUBLE_EQ(DataManager::TotalMoney().value_or(Money(-1.0)).ToDouble(), Full(gm.totalMoney));
             EXPECT_TRUE(Money::FromJson(p.GetString(c.key)).has_value()) << "the next save repairs the entry";
         }
+}
+
+TEST_F(DataManagerTest, ASaveNeverWritesAnAmountThatIsNotANumber) {
+    GameManager& gm = Start();
+    gm.totalMoney = Money(1234.0);
+    gm.SaveData();
+    const std::string saved = prefs().GetString("TotalMoney");
+    engine::GetLog().Clear();
+    // Arithmetic cannot give one any more, but the fields are open to every part of the game.
+    gm.totalMoney.value = std::nan("");
+    gm.currentSpeedUpgradePrice = Money(std::numeric_limits<double>::infinity());
+    gm.SaveData();
+    EXPECT_EQ(prefs().GetString("TotalMoney"), saved);
+    EXPECT_EQ(prefs().GetString("EmployeeSpeedUpgradeAmount"), Money(500.0).ToJson());
+    EXPECT_EQ(engine::GetLog().Count("not saving"), 2u);
+}
+
+TEST_F(DataManagerTest, LevelsStopAtTheHighestASaveMayHold) {
+    GameManager& gm = Start();
+    gm.totalMoney = Money(1e30);
+    gm.earningIndex = DataManager::kMaxLevel;
+    gm.UpdateEmployeeEarning();
+    EXPECT_EQ(gm.earningIndex, DataManager::kMaxLevel);
+    gm.SaveData();
+    EXPECT_EQ(DataManager::MultiplyFactor("EarningIndex"), DataManager::kMaxLevel) << "and it loads again";
 }
 
 TEST_F(DataManagerTest, SaveFlushesEveryKeyButPurchasesAloneDoNot) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -19,18 +20,21 @@ TEST_F(GameManagerTest, FirstPurchasesPriceTheNextLevelFromTheOldLevel) {
         std::function<void(GameManager&)> buy;
         Money GameManager::*price;
         double nextPrice;
+        // The price exactly as a 32-bit float multiplier gives it; computed in double it would be
+        // 1327.4337179426154, 1315.7895177134972 and 2631.5790354269943.
+        double exactPrice;
         const char* shown;
         std::function<void(GameManager&)> check;
     } cases[] = {
         {"earning", [](GameManager& gm) { gm.UpdateEmployeeEarning(); },
-         &GameManager::currentEarningUpgradePrice, 1327.43, "1.3K",
+         &GameManager::currentEarningUpgradePrice, 1327.43, 1327.433705329895, "1.3K",
          [](GameManager& gm) {
              EXPECT_DOUBLE_EQ(Full(gm.currentEarningAmount), 520.0);
              EXPECT_DOUBLE_EQ(Full(gm.updatedRewardAmount), 520.0);
              EXPECT_EQ(gm.earningIndex, 2);
          }},
         {"speed", [](GameManager& gm) { gm.UpdateEmployeeSpeed(); }, &GameManager::currentSpeedUpgradePrice,
-         1315.79, "1.3K",
+         1315.79, 1315.7894611358643, "1.3K",
          [](GameManager& gm) {
              EXPECT_FLOAT_EQ(gm.EmployeeSpeed(), 2.1f);
              EXPECT_FLOAT_EQ(gm.currentSpeed, 2.1f);
@@ -38,7 +42,7 @@ TEST_F(GameManagerTest, FirstPurchasesPriceTheNextLevelFromTheOldLevel) {
              EXPECT_FLOAT_EQ(gm.timeToUpdateSpeedFactor, 11.3f);
          }},
         {"count", [](GameManager& gm) { gm.UpdateEmployeeCount(); }, &GameManager::currentEmployeeCountPrice,
-         2631.58, "2.6K",
+         2631.58, 2631.5789222717285, "2.6K",
          [](GameManager& gm) {
              EXPECT_EQ(gm.TotalEmployeesUnlocked(), 2);
              EXPECT_EQ(gm.countIndex, 2);
@@ -56,6 +60,7 @@ TEST_F(GameManagerTest, FirstPurchasesPriceTheNextLevelFromTheOldLevel) {
         c.buy(gm);
         EXPECT_DOUBLE_EQ(Full(gm.totalMoney), 9500.0);
         EXPECT_NEAR(Full(gm.*c.price), c.nextPrice, 0.005);
+        EXPECT_DOUBLE_EQ(Full(gm.*c.price), c.exactPrice);
         EXPECT_EQ((gm.*c.price).ToString(), c.shown);
         c.check(gm);
     }
@@ -224,43 +229,61 @@ TEST_F(GameManagerTest, BoosterScalesTheBoughtSpeedUntilHidden) {
     EXPECT_FLOAT_EQ(gm.EmployeeSpeed(), 2.1f);
 }
 
-TEST_F(GameManagerTest, GemGainWaitsThenCountsUpEvenly) {
+TEST_F(GameManagerTest, GemGainCountsAtOnceWhileTheShownCountWaitsThenCountsUpEvenly) {
     int effects = 0;
     GameManager::onGemsGained = [&effects] { ++effects; };
     GameManager& gm = Start();
     gm.totalDiamonds = 100;
     gm.UpdateDiamonds(30);
     EXPECT_EQ(effects, 1) << "the flying gems show at once";
+    EXPECT_EQ(gm.totalDiamonds, 130);
 
     const double start = eng.time.time;
     int last = 100;
     while (eng.time.time - start < 3.0) {
         eng.Frame(kFrame);
         const double t = eng.time.time - start;
-        const int gems = gm.totalDiamonds;
+        const int shown = gm.ShownDiamonds();
+        EXPECT_EQ(gm.totalDiamonds, 130) << "at " << t;
         if (t < 0.75 - 1e-6) {
-            EXPECT_EQ(gems, 100) << "at " << t;
+            EXPECT_EQ(shown, 100) << "at " << t;
         } else if (t > 0.75 + 1.5 + kFrame + 1e-6) {
-            EXPECT_EQ(gems, 130) << "at " << t;
+            EXPECT_EQ(shown, 130) << "at " << t;
         } else {
             // Linear count-up, allowing one frame of phase and the rounding to whole gems.
             const double ideal = 100.0 + 30.0 * (t - 0.75) / 1.5;
-            EXPECT_NEAR(gems, ideal, 1.2) << "at " << t;
-            EXPECT_GE(gems, last) << "at " << t;
+            EXPECT_NEAR(shown, ideal, 1.2) << "at " << t;
+            EXPECT_GE(shown, last) << "at " << t;
         }
-        last = gems;
+        last = shown;
     }
-    EXPECT_EQ(gm.totalDiamonds, 130);
+    EXPECT_EQ(gm.ShownDiamonds(), 130);
 }
 
-TEST_F(GameManagerTest, DisablingDropsAWaitingGemGainButNotARunningCountUp) {
+// From 100 gems, a gain of 30 at time 0, then something at `at` seconds: inside the 0.75 s wait, or inside
+// the 1.5 s count-up that follows it.
+TEST_F(GameManagerTest, NoGemIsLostOrMadeWhateverHappensDuringACountUp) {
+    enum class Then { Plays, Quits, Disabled };
     const struct {
         const char* name;
-        float disableAfter;
-        int expected;
+        double at;
+        std::function<void(engine::Engine&, GameManager&)> act;
+        Then then;
+        int total;
     } cases[] = {
-        {"still waiting", 0.5f, 100},
-        {"counting up", 1.2f, 130},
+        {"a second gain", 1.0, [](engine::Engine&, GameManager& gm) { gm.UpdateDiamonds(10); }, Then::Plays,
+         140},
+        {"a spend", 1.2, [](engine::Engine&, GameManager& gm) { gm.DetectDiamonds(10); }, Then::Plays, 120},
+        {"a spend while waiting", 0.3, [](engine::Engine&, GameManager& gm) { gm.DetectDiamonds(10); },
+         Then::Plays, 120},
+        {"a quit while waiting", 0.5, [](engine::Engine& e, GameManager&) { e.SendQuit(); }, Then::Quits,
+         130},
+        {"a quit while counting", 1.2, [](engine::Engine& e, GameManager&) { e.SendQuit(); }, Then::Quits,
+         130},
+        {"a disable while waiting", 0.5, [](engine::Engine&, GameManager& gm) { gm.SetEnabled(false); },
+         Then::Disabled, 130},
+        {"a disable while counting", 1.2, [](engine::Engine&, GameManager& gm) { gm.SetEnabled(false); },
+         Then::Disabled, 130},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -269,14 +292,15 @@ TEST_F(GameManagerTest, DisablingDropsAWaitingGemGainButNotARunningCountUp) {
         GameManager& gm = *GameManager::Instance;
         gm.totalDiamonds = 100;
         gm.UpdateDiamonds(30);
-        for (int i = 0; i < std::lround(c.disableAfter / kFrame); ++i) fresh.Frame(kFrame);
-        engine::GetLog().Clear();
-        gm.SetEnabled(false);
-        EXPECT_EQ(engine::GetLog().Count("Save Data On Disable"), 1u);
-        EXPECT_EQ(fresh.prefs().GetInt("TotalDiamonds"), gm.totalDiamonds)
-            << "saved before the routines stop";
-        for (int i = 0; i < 90; ++i) fresh.Frame(kFrame);
-        EXPECT_EQ(gm.totalDiamonds, c.expected);
+        for (long i = std::lround(c.at / kFrame); i > 0; --i) fresh.Frame(kFrame);
+        c.act(fresh, gm);
+        if (c.then != Then::Plays) {
+            EXPECT_EQ(fresh.prefs().GetInt("TotalDiamonds"), c.total) << "the save holds the whole gain";
+        }
+        if (c.then == Then::Quits) continue;  // the scene is gone
+        for (int i = 0; i < 120; ++i) fresh.Frame(kFrame);
+        EXPECT_EQ(gm.totalDiamonds, c.total);
+        EXPECT_EQ(gm.ShownDiamonds(), c.total) << "the shown count ends at the true one";
     }
 }
 
@@ -313,6 +337,8 @@ TEST_F(GameManagerTest, ApplicationMessagesSaveOnlyWhenLeaving) {
         {"focus lost", [](engine::Engine& e) { e.SendFocus(false); }, true, "Save Data On Focus Lost"},
         {"focus regained", [](engine::Engine& e) { e.SendFocus(true); }, false, nullptr},
         {"quit", [](engine::Engine& e) { e.SendQuit(); }, true, nullptr},
+        {"disable", [](engine::Engine&) { GameManager::Instance->SetEnabled(false); }, true,
+         "Save Data On Disable"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

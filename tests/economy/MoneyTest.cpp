@@ -4,11 +4,16 @@
 #include <clocale>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <string>
 
 #include "economy/Money.h"
+#include "tests/common/TempDir.h"
 
 namespace {
 
@@ -187,6 +192,52 @@ TEST_F(MoneyTest, ArithmeticResults) {
     }
 }
 
+TEST_F(MoneyTest, ArithmeticNeverLeavesTheFiniteRange) {
+    const Money largest = Money::Largest();
+    const Money lowest = Raw(-Money::kLargestValue, MoneyPrefix::MAX);
+    const Money top = Raw(500.0, MoneyPrefix::MAX);  // the last prefix
+    const Money n500(500);
+    const struct {
+        const char* what;
+        Money result;
+        Money expected;
+    } cases[] = {
+        {"sum near the double's end", Money(1e308) + Money(1e308), largest},
+        {"sum at the last prefix", Money::Add(top, top), largest},
+        {"product at the last prefix", Money::Multiply(top, 3.0), largest},
+        {"product of two giants", Money::Multiply(top, top), largest},
+        {"float product at the last prefix", top * 3.0f, largest},
+        {"plain coins past the end", Money::digit_Add(largest, 1e300), largest},
+        {"mantissas past the end",
+         Money::Simple_Add(Raw(1e308, MoneyPrefix::EMPTY), Raw(1e308, MoneyPrefix::K)), largest},
+        {"difference below the negative end", Money::Minus(lowest, top), lowest},
+        {"aligned difference below the negative end", lowest - top, lowest},
+        {"division by zero", Money::Division(n500, 0.0), largest},
+        {"negative division by zero", Money::Division(Money(-5), 0.0), lowest},
+        {"division by a denormal", Money::Division(n500, std::numeric_limits<double>::denorm_min()), largest},
+        {"division by an infinity", Money::Division(n500, kInf), Money()},
+        // Not a number: the first operand's amount stays.
+        {"zero divided by zero", Money::Division(Money(0), 0.0), Money()},
+        {"division by NaN", Money::Division(n500, kNaN), n500},
+        {"product with NaN", Money::Multiply(n500, kNaN), n500},
+        {"float product with NaN", n500 * std::numeric_limits<float>::quiet_NaN(), n500},
+        {"sum with a NaN amount", Money::Add(n500, Raw(kNaN, MoneyPrefix::EMPTY)), n500},
+        {"aligned difference with a NaN amount", n500 - Raw(kNaN, MoneyPrefix::K), n500},
+        {"NaN plus a number", Money::Add(Raw(kNaN, MoneyPrefix::K), n500), Money()},
+        {"infinity times zero", Money::Multiply(Raw(kInf, MoneyPrefix::EMPTY), 0.0), largest},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(c.result.value, c.expected.value) << Describe(c.result);
+        EXPECT_EQ(c.result.moneyPrefix, c.expected.moneyPrefix) << Describe(c.result);
+        EXPECT_TRUE(std::isfinite(c.result.ToDouble()));
+    }
+    EXPECT_EQ(largest.ToString(), "999.9MAX");
+    EXPECT_EQ(largest.ToDouble(), Money::kLargestAmount);
+    // The largest amount survives its stored form.
+    EXPECT_EQ(Money::FromJson(largest.ToJson())->ToDouble(), Money::kLargestAmount);
+}
+
 TEST_F(MoneyTest, FloatFactorIsWidenedBeforeMultiplying) {
     // In float, 3 * 0.1f rounds to 0.3f; the double product keeps 0.1f's exact value times 3.
     const Money result = Money(3) * 0.1f;
@@ -226,6 +277,10 @@ TEST_F(MoneyTest, CanMinusComparesPrefixesFirst) {
         {"1.0M vs 999.9K", Money(1.0, MoneyPrefix::M), Money(999.9, MoneyPrefix::K), true},
         {"1.0aa vs 999zz", Money(1.0, MoneyPrefix::aa), Money(999.0, MoneyPrefix::zz), false},
         {"zero vs a negative price", Money(0), Money(-5), true},
+        // A price that is not a number is never affordable, nor is anything from a total that is not one.
+        {"a NaN price", Money(1.0, MoneyPrefix::M), Raw(kNaN, MoneyPrefix::EMPTY), false},
+        {"a NaN price at the same prefix", Money(500), Raw(kNaN, MoneyPrefix::EMPTY), false},
+        {"a NaN total", Raw(kNaN, MoneyPrefix::M), Money(5), false},
         // Prefix first: a total left out of normal form loses to a smaller amount at a higher prefix.
         {"5000 at EMPTY vs 1.0K", Raw(5000.0, MoneyPrefix::EMPTY), Money(1.0, MoneyPrefix::K), false},
     };
@@ -317,10 +372,47 @@ TEST_F(MoneyTest, NumberFormatComesFromTheCLocale) {
     EXPECT_EQ(Money(-1.5, MoneyPrefix::K).ToString(), "-1.5K");
 }
 
-TEST_F(MoneyTest, CommaLocaleChangesTheDisplayButNotTheJson) {
-    if (std::setlocale(LC_ALL, "de_DE.UTF-8") == nullptr) {
-        GTEST_SKIP() << "de_DE.UTF-8 locale not installed";
+// Builds a German-style number format ("," for decimals, "." for thousands, "-" for negatives) as a locale
+// of its own in `dir`, from a charmap and a definition written here, so that the test needs no locale
+// installed on the machine: only localedef. Returns the locale's name, found through LOCPATH.
+std::string MakeCommaLocale(const testutil::TempDir& dir) {
+    {
+        // The 128 ASCII characters under their Unicode names: the definition below refers to them so.
+        std::ofstream charmap(dir / "ascii.charmap");
+        charmap << "<code_set_name> BRANNOCK_TEST_ASCII\n<mb_cur_min> 1\n<mb_cur_max> 1\nCHARMAP\n";
+        char line[32];
+        for (int c = 0; c < 128; ++c) {
+            std::snprintf(line, sizeof line, "<U%04X> \\x%02x\n", c, c);
+            charmap << line;
+        }
+        charmap << "END CHARMAP\n";
+        std::ofstream definition(dir / "comma.def");
+        definition << "LC_NUMERIC\ndecimal_point \"<U002C>\"\nthousands_sep \"<U002E>\"\ngrouping 3;3\n"
+                      "END LC_NUMERIC\n\nLC_MONETARY\nnegative_sign \"<U002D>\"\nEND LC_MONETARY\n";
     }
+    const std::string name = "brannock_comma";
+    // -c writes the locale although the categories it leaves out are only warned about; the output is
+    // kept for the failure message.
+    const std::string command = "localedef -c -f '" + (dir / "ascii.charmap").string() + "' -i '" +
+                                (dir / "comma.def").string() + "' '" + (dir / "locales" / name).string() +
+                                "' > '" + (dir / "localedef.out").string() + "' 2>&1";
+    std::filesystem::create_directories(dir / "locales");
+    const int status = std::system(command.c_str());
+    (void)status;  // warnings make it non-zero; whether the locale loads is what counts
+    setenv("LOCPATH", (dir / "locales").c_str(), 1);
+    return name;
+}
+
+TEST_F(MoneyTest, CommaLocaleChangesTheDisplayButNotTheJson) {
+    const testutil::TempDir dir("locale");
+    const std::string name = MakeCommaLocale(dir);
+    const char* set = std::setlocale(LC_ALL, name.c_str());
+    unsetenv("LOCPATH");
+    if (set == nullptr) {
+        std::ifstream out(dir / "localedef.out");
+        FAIL() << "the test locale did not load; localedef said:\n" << out.rdbuf();
+    }
+    Money::SetNumberFormat('.', "~");  // so that both signs must come from the locale
     Money::ReadNumberFormatFromLocale();
     const std::string text = Money(-1.5, MoneyPrefix::K).ToString();
     const std::string json = Money(2.5, MoneyPrefix::M).ToJson();

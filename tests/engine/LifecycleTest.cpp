@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 
@@ -316,15 +317,44 @@ TEST_F(LifecycleTest, CopiedTemplateGetsItsOwnLifecycle) {
 }  // namespace
 }  // namespace enginetest
 
-TEST(QuitTest, QuitFlushesWhatWasSetButNotSaved) {
-    auto dir = testutil::MakeTempDir("quit-flush");
-    std::filesystem::remove_all(dir);
-    {
-        engine::Engine eng(engine::PlayerPrefs::Open(dir), std::make_unique<engine::FakeClock>());
-        eng.prefs().SetInt("SetButNotSaved", 7);
-        eng.SendQuit();
+namespace {
+
+// Writes a key named after each application message it gets, and never saves.
+class WritesOnMessage : public engine::Component {
+  protected:
+    void OnPause(bool paused) override { Write(paused ? "Pause(1)" : "Pause(0)"); }
+    void OnFocus(bool focused) override { Write(focused ? "Focus(1)" : "Focus(0)"); }
+    void OnQuit() override { Write("Quit"); }
+
+  private:
+    void Write(const std::string& key) { engine().prefs().SetInt(key, 1); }
+};
+
+struct Message {
+    const char* key;
+    std::function<void(engine::Engine&)> send;
+    bool flushes;
+};
+
+}  // namespace
+
+// A phone kills a game in the background without a quit: what components write on the way there must be on
+// disk by the time the message has been delivered. Coming back writes nothing by itself.
+TEST(StoreFlushTest, PauseFocusLossAndQuitFlushWhatComponentsWrote) {
+    const Message messages[] = {
+        {"Pause(1)", [](engine::Engine& e) { e.SendPause(true); }, true},
+        {"Focus(0)", [](engine::Engine& e) { e.SendFocus(false); }, true},
+        {"Quit", [](engine::Engine& e) { e.SendQuit(); }, true},
+        {"Pause(0)", [](engine::Engine& e) { e.SendPause(false); }, false},
+        {"Focus(1)", [](engine::Engine& e) { e.SendFocus(true); }, false},
+    };
+    for (const Message& message : messages) {
+        SCOPED_TRACE(message.key);
+        testutil::TempDir dir("flush");
+        engine::Engine eng(engine::PlayerPrefs::Open(dir.path()), std::make_unique<engine::FakeClock>());
+        eng.CreateObject("writer").AddComponent<WritesOnMessage>();
+        message.send(eng);
+        // A second store on the same file, as the next start after a kill would open it.
+        EXPECT_EQ(engine::PlayerPrefs::Open(dir.path())->GetInt(message.key, 0), message.flushes ? 1 : 0);
     }
-    auto reopened = engine::PlayerPrefs::Open(dir);
-    EXPECT_EQ(reopened->GetInt("SetButNotSaved"), 7);
-    std::filesystem::remove_all(dir);
 }

@@ -1,6 +1,5 @@
 // The island scene as built from the authored island file.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -13,6 +12,7 @@
 #include "scenes/Content.h"
 #include "scenes/GameScenes.h"
 #include "scenes/IslandData.h"
+#include "tests/common/TempDir.h"
 #include "workers/BoatScript.h"
 #include "workers/HousePath.h"
 #include "workers/Worker.h"
@@ -30,21 +30,12 @@ class IslandBuilderTest : public ::testing::Test {
     engine::Engine eng{engine::PlayerPrefs::InMemory(), std::make_unique<engine::FakeClock>()};
 
     void SetUp() override { eng.RegisterScene(kScene, scenes::BuildIsland); }
-    void TearDown() override {
-        content::SetOverrideDir({});
-        std::error_code ignored;
-        if (!dir_.empty()) fs::remove_all(dir_, ignored);
-    }
+    void TearDown() override { content::SetOverrideDir({}); }
 
     // Serves island.json from a temporary content directory.
     void UseIsland(const json& island) {
-        if (dir_.empty()) {
-            std::string pattern = (fs::temp_directory_path() / "brannock-island-XXXXXX").string();
-            ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-            dir_ = pattern;
-        }
         std::ofstream(dir_ / "island.json") << island.dump();
-        content::SetOverrideDir(dir_);
+        content::SetOverrideDir(dir_.path());
     }
 
     static json Authored() {
@@ -53,7 +44,7 @@ class IslandBuilderTest : public ::testing::Test {
     }
 
   private:
-    fs::path dir_;
+    testutil::TempDir dir_{"island"};
 };
 
 TEST_F(IslandBuilderTest, BuildsTheOwnerFirstThenSitesBoatsAndCamera) {
@@ -70,8 +61,18 @@ TEST_F(IslandBuilderTest, BuildsTheOwnerFirstThenSitesBoatsAndCamera) {
         SCOPED_TRACE(i);
         EXPECT_EQ(site.index, static_cast<int>(i));
         ASSERT_FALSE(site.usedMaterial.empty());
-        for (engine::Material* m : site.usedMaterial)
+        // Each site paints with its own copies of the unpainted looks: the shared look it was made from,
+        // under the site's name, so that one site's reveal plane never moves another's.
+        const std::string prefix = "island/site" + std::to_string(i) + "/";
+        for (engine::Material* m : site.usedMaterial) {
             EXPECT_TRUE(revealLooks.insert(m).second) << "shared between sites";
+            ASSERT_EQ(m->name.rfind(prefix, 0), 0u) << m->name;
+            const engine::Material& shared = eng.materials.at("island/" + m->name.substr(prefix.size()));
+            EXPECT_NE(&shared, m);
+            engine::Material renamed = shared;
+            renamed.name = m->name;
+            EXPECT_EQ(*m, renamed) << m->name << " differs from the look it copies";
+        }
         if (!site.isRoof) {
             ASSERT_NE(site.woodenStool, nullptr);
             EXPECT_FALSE(site.woodenStool->activeSelf());
@@ -83,8 +84,11 @@ TEST_F(IslandBuilderTest, BuildsTheOwnerFirstThenSitesBoatsAndCamera) {
             const engine::Material* look = b->object().GetComponent<engine::MeshRenderer>()->material();
             EXPECT_NE(std::find(site.usedMaterial.begin(), site.usedMaterial.end(), look),
                       site.usedMaterial.end());
+            // The final look is the shared one, which every site's blocks of that look use alike.
             ASSERT_NE(b->defaultMaterialAfterPaint, nullptr);
-            EXPECT_FALSE(b->defaultMaterialAfterPaint->transparent && look == b->defaultMaterialAfterPaint);
+            const std::string& final = b->defaultMaterialAfterPaint->name;
+            EXPECT_EQ(final.rfind(prefix, 0), std::string::npos) << final;
+            EXPECT_EQ(&eng.materials.at(final), b->defaultMaterialAfterPaint) << final;
         }
         if (wall.paintBucket) {
             EXPECT_FALSE(wall.paintBucket->activeSelf());

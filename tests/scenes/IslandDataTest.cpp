@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "scenes/Content.h"
 #include "scenes/IslandData.h"
+#include "tests/common/TempDir.h"
 
 namespace {
 
@@ -160,7 +163,7 @@ json MinimalIsland() {
     house["windows"]["paintBucket"] = {{"position", Point(-1, 0, -1)}};
     json stair = Block("s4.up");
     stair["otherObjects"] = {"s4.up.1"};
-    stair["steps"] = {Block("s4.up.1")};
+    stair["steps"] = json::array({Block("s4.up.1")});
     stair["children"] = {{{"name", "barrier"},
                           {"shape", "cylinder"},
                           {"position", Point(0, 0.5f, -2)},
@@ -270,6 +273,7 @@ TEST_P(ContentErrors, NameFileSiteSectionAndField) {
     } catch (const ContentError& e) {
         std::string message = e.what();
         EXPECT_EQ(message.rfind("fixture.json: ", 0), 0u) << message;
+        EXPECT_EQ(message.find('\n'), std::string::npos) << message;
         for (const auto& part : GetParam().expected)
             EXPECT_NE(message.find(part), std::string::npos) << message;
     }
@@ -277,6 +281,40 @@ TEST_P(ContentErrors, NameFileSiteSectionAndField) {
 
 json& House(json& j) {
     return j["sites"][4];
+}
+
+// Replaces the house's up-stair steps with `count` blocks, each linking to the next: the stair's own block
+// starts the chain, so the chain holds count + 1 blocks.
+void LinkChain(json& j, size_t count) {
+    json& stair = House(j)["upStair"];
+    stair["steps"] = json::array();
+    for (size_t i = 1; i <= count; ++i) {
+        json step = Block("s4.up." + std::to_string(i));
+        if (i < count) step["otherObjects"] = {"s4.up." + std::to_string(i + 1)};
+        stair["steps"].push_back(std::move(step));
+    }
+}
+
+// Layers of two blocks, each linking to both blocks of the next layer: few blocks, but one paint step at the
+// top reaches the bottom layer 2^layers times.
+void LinkLattice(json& j, int layers) {
+    json& steps = House(j)["upStair"]["steps"];
+    steps = json::array();
+    auto id = [](int layer, int k) { return "s4.up." + std::to_string(layer) + "." + std::to_string(k); };
+    House(j)["upStair"]["otherObjects"] = {id(0, 0), id(0, 1)};
+    for (int layer = 0; layer < layers; ++layer) {
+        for (int k = 0; k < 2; ++k) {
+            json step = Block(id(layer, k));
+            if (layer + 1 < layers) step["otherObjects"] = {id(layer + 1, 0), id(layer + 1, 1)};
+            steps.push_back(std::move(step));
+        }
+    }
+}
+
+json Points(size_t count) {
+    json list = json::array();
+    for (size_t i = 0; i < count; ++i) list.push_back(Point(0, 0, -static_cast<float>(i % 100)));
+    return list;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -398,7 +436,54 @@ INSTANTIATE_TEST_SUITE_P(
                     [](json& j) { j["point"]["shape"] = "torus"; },
                     {"field point.shape: unknown shape \"torus\""}},
         ContentCase{
-            "ZeroBoatSpeed", [](json& j) { j["boats"][0]["boatSpeed"] = 0; }, {"boat 0, field boatSpeed"}}),
+            "ZeroBoatSpeed", [](json& j) { j["boats"][0]["boatSpeed"] = 0; }, {"boat 0, field boatSpeed"}},
+        // Hostile content: each is refused at once with one line, never a crash or a world that never builds.
+        ContentCase{"DeepLinkChain",
+                    [](json& j) { LinkChain(j, 30000); },
+                    {"site 4, field upStair.otherObjects: a chain of links longer than 64 blocks"}},
+        ContentCase{"ChainOneOverTheLimit",
+                    [](json& j) { LinkChain(j, scenes::kMaxLinkDepth); },
+                    {"site 4, field upStair.otherObjects: a chain of links longer than 64 blocks"}},
+        ContentCase{"LongCycle",
+                    [](json& j) {
+                        LinkChain(j, 20);
+                        House(j)["upStair"]["steps"][19]["otherObjects"] = {"s4.up.1"};
+                    },
+                    {"site 4, field upStair.steps[19].otherObjects: cycle s4.up.1 -> s4.up.2 -> ",
+                     "s4.up.20 -> s4.up.1"}},
+        ContentCase{"LinksThatPaintABlockOverAndOver",
+                    [](json& j) { LinkLattice(j, 9); },
+                    {"site 4, field upStair.otherObjects: one paint step here reaches more than 1000 blocks"}},
+        ContentCase{"HugeCoordinate",
+                    [](json& j) { j["boats"][0]["startPoint"] = Point(1e38f, 0, 0); },
+                    {"boat 0, field startPoint: expected numbers from -1000 to 1000 m, found 1e+38"}},
+        ContentCase{"HugeWaypoint",
+                    [](json& j) { House(j)["door"]["targetPath"][0] = {0, -1001, 0}; },
+                    {"site 4, section door, field targetPath[0]: expected numbers from -1000 to 1000 m"}},
+        ContentCase{"HugeSize",
+                    [](json& j) { j["scenery"][0]["size"] = Point(1, 3e38f, 1); },
+                    {"field scenery[0].size: expected numbers from -1000 to 1000 m"}},
+        ContentCase{"HugeRotation",
+                    [](json& j) { j["point"]["rotation"] = Point(0, 1e30f, 0); },
+                    {"field point.rotation: expected numbers from -720 to 720 degrees"}},
+        ContentCase{"HugeYaw",
+                    [](json& j) { House(j)["rotationAngle"] = 1e300; },
+                    {"site 4, field rotationAngle: expected a number from -720 to 720"}},
+        ContentCase{"EndlessBoatTrip",
+                    [](json& j) { j["boats"][0]["boatSpeed"] = 1e9; },
+                    {"boat 0, field boatSpeed: expected a number from 0 to 600"}},
+        ContentCase{"TooManyWaypoints",
+                    [](json& j) { House(j)["lowerWall"]["entryPath"] = Points(scenes::kMaxWaypoints + 1); },
+                    {"site 4, section lowerWall, field entryPath: 1001 entries, more than the 1000 allowed"}},
+        ContentCase{"TooManyApproachWaypoints",
+                    [](json& j) { j["pathFirstStone"] = Points(1000000); },
+                    {"field pathFirstStone: 1000000 entries, more than the 1000 allowed"}},
+        ContentCase{"HugeIndex",
+                    [](json& j) { j["sites"][3]["index"] = 18446744073709551615ull; },
+                    {"site 3, field index: expected an integer from"}},
+        ContentCase{"ControlCharacterInAName",
+                    [](json& j) { j["weather\nreport"] = 1; },
+                    {"field weather\\x0areport: unknown field"}}),
     [](const ::testing::TestParamInfo<ContentCase>& info) { return std::string(info.param.name); });
 
 TEST(IslandData, MalformedJsonReportsLineAndColumn) {
@@ -412,6 +497,69 @@ TEST(IslandData, MalformedJsonReportsLineAndColumn) {
         EXPECT_NE(message.find("line 3, column"), std::string::npos) << message;
         EXPECT_EQ(message.find("json.exception"), std::string::npos) << message;
     }
+}
+
+TEST(IslandData, AcceptsALinkChainAtTheLimit) {
+    json island = MinimalIsland();
+    LinkChain(island, scenes::kMaxLinkDepth - 1);
+    const IslandData parsed = ParseFixture(island);
+    EXPECT_EQ(parsed.sites[4].upStair->steps.size(), scenes::kMaxLinkDepth - 1);
+}
+
+// Text that is not the JSON of an island: the parser's own complaint, on one line after the file name.
+TEST(IslandData, TextThatIsNotJsonIsOneLineNamingTheFile) {
+    std::string fixture = MinimalIsland().dump();
+    const std::string speed = "\"boatSpeed\":4";
+    ASSERT_NE(fixture.find(speed), std::string::npos);
+    const std::string overflow =
+        std::string(fixture).replace(fixture.find(speed), speed.size(), "\"boatSpeed\":1e400");
+    const struct {
+        const char* name;
+        std::string text;
+        const char* expected;
+    } cases[] = {
+        {"number beyond a double", overflow, "fixture.json: not valid JSON: number overflow parsing '1e400'"},
+        {"empty", "", "fixture.json: not valid JSON: "},
+        {"cut short", fixture.substr(0, fixture.size() / 2), "fixture.json: not valid JSON: "},
+        {"bad UTF-8", "{\"name\": \"\xff\xfe\"}", "fixture.json: not valid JSON: "},
+        {"a newline in the bad token", "{\"name\": tru\ne}", "fixture.json: not valid JSON: "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            ParseIsland(c.text, "fixture.json");
+            ADD_FAILURE() << "accepted";
+        } catch (const ContentError& e) {
+            const std::string message = e.what();
+            EXPECT_EQ(message.rfind(c.expected, 0), 0u) << message;
+            EXPECT_EQ(message.find('\n'), std::string::npos) << message;
+        }
+    }
+}
+
+// A content folder that lacks the file, or holds something else under its name.
+TEST(IslandData, ContentFileThatCannotBeReadIsOneLineNamingTheFile) {
+    testutil::TempDir dir("content-files");
+    std::filesystem::create_directory(dir / "ui_gameplay.json");
+    content::SetOverrideDir(dir.path());
+    const struct {
+        const char* file;
+        std::string expected;
+    } cases[] = {
+        {"island.json", "island.json: missing from the content folder " + dir.path().string()},
+        {"ui_gameplay.json", "ui_gameplay.json: " + (dir / "ui_gameplay.json").string() + " is not a file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        try {
+            content::Read(c.file);
+            ADD_FAILURE() << "read";
+        } catch (const ContentError& e) {
+            EXPECT_EQ(std::string(e.what()), c.expected);
+        }
+    }
+    content::SetOverrideDir({});
+    EXPECT_FALSE(content::Read("island.json").empty()) << "the built-in copy again";
 }
 
 }  // namespace

@@ -11,20 +11,26 @@ namespace {
 
 using NextWorldTest = GamePlayFixture;
 
-TEST_F(NextWorldTest, KeepsGemsAndLevelAndStartsTheEconomyAfresh) {
+TEST_F(NextWorldTest, TheLastSiteOffersItAndItKeepsGemsAndLevelButStartsTheEconomyAfresh) {
     Start(LevelReadyPrefs(42, 6));
+    WorkerManager& owner = *WorkerManager::Instance;
+    owner.housePath = {owner.housePath.back()};  // only the last site is left to build
     SetMoney(Money(1e9));
     ASSERT_TRUE(Press("EmployeeEarningButton"));
     ASSERT_TRUE(Press("EmployeeCountButton"));
-    EXPECT_FALSE(Shown("NextWorldPanel"));
     const auto blocks = eng->FindObjectsOfType<Block>(true);
     ASSERT_FALSE(blocks.empty());
     for (Block* b : blocks) b->UpdateMaterial();  // the old world, built
-    ASSERT_TRUE(blocks.front()->meshRenderer && blocks.front()->meshRenderer->hasOwnMaterial());
+    ASSERT_TRUE(blocks.front()->object().GetComponent<engine::MeshRenderer>()->hasOwnMaterial());
 
-    ASSERT_TRUE(WorkerManager::showNextWorld);  // how the work-site owner reaches the panel
-    WorkerManager::showNextWorld();
+    // The worker who finishes the last site completes the world, and the offer follows 7 s later.
+    for (int i = 0; i < 30 * 3600 && !owner.worldCompleted(); ++i) eng->Frame(kFrame);
+    ASSERT_TRUE(owner.worldCompleted());
+    const double completedAt = eng->time.time;
+    for (int i = 0; i < 30 * 10 && !Shown("NextWorldPanel"); ++i) eng->Frame(kFrame);
     ASSERT_TRUE(Shown("NextWorldPanel"));
+    EXPECT_NEAR(eng->time.time - completedAt, 7.0, kFrame);
+
     ASSERT_TRUE(Press("NextWorldButton"));
     EXPECT_EQ(eng->activeSceneName(), scenes::kReset);
     EXPECT_EQ(eng->prefs().GetInt("IsFirstTimeStart", -1), 0);
@@ -47,8 +53,10 @@ TEST_F(NextWorldTest, KeepsGemsAndLevelAndStartsTheEconomyAfresh) {
     // The island starts unbuilt, its whole site queue waiting.
     ASSERT_NE(WorkerManager::Instance.get(), nullptr);
     EXPECT_EQ(WorkerManager::Instance->housePath.size(), eng->FindObjectsOfType<HousePath>(true).size());
-    for (Block* b : eng->FindObjectsOfType<Block>(true))
-        EXPECT_FALSE(b->meshRenderer && b->meshRenderer->hasOwnMaterial()) << b->object().name();
+    for (Block* b : eng->FindObjectsOfType<Block>(true)) {
+        const auto* look = b->object().GetComponent<engine::MeshRenderer>();
+        EXPECT_TRUE(look && !look->hasOwnMaterial()) << b->object().name();
+    }
 }
 
 }  // namespace

@@ -36,6 +36,12 @@ TEST_F(PanelsTest, OnePanelAtATimeUnlessTheNoticeLeadsToTheShop) {
     EXPECT_EQ(gui().openPanelNames(), (Names{"LevelUpPanel", "ShopPanel"}));
     EXPECT_FALSE(Shown("LevelUpPanel"));
     EXPECT_TRUE(Shown("ShopPanel"));
+    // The permission let the shop open and is spent on it: nothing else opens over the shop.
+    EXPECT_FALSE(gui().canShowStore);
+    ASSERT_TRUE(Press("SettingsButton"));
+    EXPECT_EQ(gui().openPanelNames(), (Names{"LevelUpPanel", "ShopPanel"}));
+    EXPECT_FALSE(Shown("SettingPanel"));
+    EXPECT_TRUE(Shown("ShopPanel"));
 
     ASSERT_TRUE(Press("ShopCloseButton"));
     EXPECT_EQ(gui().openPanelNames(), Names{"LevelUpPanel"});
@@ -46,18 +52,71 @@ TEST_F(PanelsTest, OnePanelAtATimeUnlessTheNoticeLeadsToTheShop) {
     EXPECT_EQ(gui().openPanelNames(), Names{"LevelUpPanel"});
 }
 
+// What a call could change: the stack, which panels show, the money, the gems, the shop's scroll and the
+// running tweens.
+struct PanelState {
+    Names stack;
+    std::vector<bool> shown;
+    double money;
+    int gems;
+    float scroll;
+    size_t tweens;
+    friend bool operator==(const PanelState&, const PanelState&) = default;
+};
+
+TEST_F(PanelsTest, PanelsWithoutARewardOrSectionsIgnoreThoseCalls) {
+    Start(LevelReadyPrefs(50));
+    auto state = [this] {
+        PanelState st{gui().openPanelNames(),
+                      {},
+                      gm().totalMoney.ToDouble(),
+                      gm().totalDiamonds,
+                      Obj("ShopPanel").GetComponent<UI::ShopPanel>()->scrollRect->verticalNormalizedPosition,
+                      eng->tweens.Count()};
+        for (const char* panel : {"LevelUpPanel", "SettingPanel", "ShopPanel", "NotEnoughPanel"})
+            st.shown.push_back(Shown(panel));
+        return st;
+    };
+    Obj("ShopPanel").GetComponent<UI::ShopPanel>()->scrollRect->verticalNormalizedPosition = 0.5f;
+    const struct {
+        const char* panel;
+        const char* openWith;
+    } cases[] = {{"SettingPanel", "SettingsButton"}, {"NotEnoughPanel", nullptr}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.panel);
+        auto& panel = *Obj(c.panel).GetComponent<UI::BasePanel>();
+        if (c.openWith)
+            ASSERT_TRUE(Press(c.openWith));
+        else
+            gui().ShowNotEnoughPanel();
+        ASSERT_TRUE(Shown(c.panel));
+        const PanelState before = state();
+        panel.GiveRewardWithRewardedVideo();
+        for (int section : {0, 1, 7}) panel.ScrollToPosition(section);
+        eng->Frame(kFrame);
+        EXPECT_EQ(state(), before);
+        panel.ClosePanel();
+    }
+
+    // The same look sees a panel that does act on them: the level-up panel pays its video reward.
+    ASSERT_TRUE(Press("LevelButton"));
+    const PanelState before = state();
+    Obj("LevelUpPanel").GetComponent<UI::BasePanel>()->GiveRewardWithRewardedVideo();
+    EXPECT_FALSE(state() == before);
+}
+
 TEST_F(PanelsTest, ClosingWithAnEmptyStackLeavesItEmpty) {
     Start();
     ASSERT_TRUE(Press("SettingsButton"));
     EXPECT_EQ(gui().openPanelNames(), Names{"SettingPanel"});
     ASSERT_TRUE(Press("SettingsCloseButton"));
     EXPECT_TRUE(gui().openPanelNames().empty());
-    auto* settings = Obj("SettingPanel").GetComponent<UI::SettingPanel>();
-    settings->ClosePanel();
-    settings->GiveRewardWithRewardedVideo();
-    settings->ScrollToPosition(1);
+    Obj("SettingPanel").GetComponent<UI::SettingPanel>()->ClosePanel();
     EXPECT_TRUE(gui().openPanelNames().empty());
     EXPECT_FALSE(Shown("SettingPanel"));
+    // The stack still works after the extra close.
+    ASSERT_TRUE(Press("SettingsButton"));
+    EXPECT_EQ(gui().openPanelNames(), Names{"SettingPanel"});
 }
 
 TEST_F(PanelsTest, ShopOpensAtItsTopAndScrollsFromThereToASection) {
@@ -93,6 +152,19 @@ TEST_F(PanelsTest, ShopOpensAtItsTopAndScrollsFromThereToASection) {
     ASSERT_TRUE(Press("StoreButton"));
     EXPECT_EQ(view.verticalNormalizedPosition, 1.0f);
     EXPECT_EQ(gui().openPanelNames(), Names{"ShopPanel"});
+
+    // Closed in mid-scroll and opened again: the old scroll does not pull the view down from the top.
+    ASSERT_TRUE(Press("ShopCloseButton"));
+    ASSERT_TRUE(Press("StoreGemsButton"));
+    Run(0.1);
+    ASSERT_LT(view.verticalNormalizedPosition, 1.0f);
+    ASSERT_TRUE(Press("ShopCloseButton"));
+    ASSERT_TRUE(Press("StoreButton"));
+    EXPECT_EQ(view.verticalNormalizedPosition, 1.0f);
+    eng->Frame(kFrame);
+    EXPECT_EQ(view.verticalNormalizedPosition, 1.0f);
+    Run(0.5);
+    EXPECT_EQ(view.verticalNormalizedPosition, 1.0f);
 }
 
 TEST_F(PanelsTest, SettingsShowTheStoredStateAndStoreEachToggle) {

@@ -30,11 +30,18 @@ class GamePlayFixture : public testing::Test {
 
     /// Starts the game on `prefs` (a fresh in-memory store when none is given).
     void Start(std::unique_ptr<engine::PlayerPrefs> prefs = nullptr) {
+        Load(std::move(prefs));
+        eng->Frame(kFrame);
+    }
+
+    /// Loads the gameplay scene on `prefs` without running a frame: every component is created, none has
+    /// started.
+    void Load(std::unique_ptr<engine::PlayerPrefs> prefs = nullptr) {
         if (!prefs) prefs = engine::PlayerPrefs::InMemory();
+        eng.reset();  // a game still running would keep the singletons' slots
         eng = std::make_unique<engine::Engine>(std::move(prefs), std::make_unique<engine::FakeClock>());
         scenes::RegisterAll(*eng);
         eng->LoadScene(scenes::kGamePlay);
-        eng->Frame(kFrame);
     }
 
     /// Runs whole frames for about `seconds` of game time.

@@ -1,6 +1,8 @@
 // The upgrade buttons, their labels and the money display, pressed the way a player does.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "UiFixture.h"
 
 namespace uitest {
@@ -20,6 +22,54 @@ TEST_F(UpgradePanelTest, FreshStartShowsPricesLevelsAndPacesTo30Fps) {
     for (const char* level : {"EmployeeEarningLevelText", "EmployeeSpeedLevelText", "EmployeeCountLevelText"})
         EXPECT_EQ(Label(level), "lvl. 1") << level;
     for (const char* b : kUpgradeButtons) EXPECT_FALSE(Interactable(b)) << b;
+}
+
+// A resumed save far from a fresh start, whose labels the layout's placeholder texts cannot pass for: one
+// with every worker unlocked, one with the speed at its top.
+TEST_F(UpgradePanelTest, ResumedSaveShowsItsOwnTotalPricesLevelsAndMax) {
+    const struct {
+        const char* name;
+        int countLevel;
+        float speed;
+        const char* countPrice;
+        const char* speedPrice;
+        bool countOn;
+        bool speedOn;
+    } cases[] = {
+        {"every worker unlocked", 8, 2.5f, "MAX", "4.5K", false, true},
+        {"speed at its top", 3, 6.1f, "3.5K", "MAX", true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto prefs = engine::PlayerPrefs::InMemory();
+        prefs->SetInt("IsFirstTimeStart", 1);
+        prefs->SetString("TotalMoney", Money(12.5, MoneyPrefix::K).ToJson());
+        prefs->SetString("EmployeeCurrentEarningAmount", Money(560.0).ToJson());
+        prefs->SetString("EmployeeEarningUpgradeAmount", Money(2.5, MoneyPrefix::K).ToJson());
+        prefs->SetString("EmployeeCountUpgradeAmount", Money(3.5, MoneyPrefix::K).ToJson());
+        prefs->SetString("EmployeeSpeedUpgradeAmount", Money(4.5, MoneyPrefix::K).ToJson());
+        prefs->SetFloat("EmployeeCurrentSpeed", c.speed);
+        prefs->SetInt("MultiplyFactorEarningIndex", 4);
+        prefs->SetInt("MultiplyFactorSpeedIndex", 6);
+        prefs->SetInt("MultiplyFactorCountIndex", c.countLevel);
+
+        Load(std::move(prefs));  // created, not started
+        EXPECT_EQ(Label("TotalMoneyText"), "12.5K");
+        EXPECT_EQ(Label("EmployeeEarningPriceText"), "2.5K");
+        EXPECT_EQ(Label("EmployeeCountPriceText"), c.countPrice);
+        EXPECT_EQ(Label("EmployeeSpeedPriceText"), c.speedPrice);
+
+        // Whatever changes the earning price before the first frame shows at the first frame.
+        gm().currentEarningUpgradePrice = Money(7.5, MoneyPrefix::K);
+        eng->Frame(kFrame);
+        EXPECT_EQ(Label("EmployeeEarningPriceText"), "7.5K");
+        EXPECT_EQ(Label("EmployeeEarningLevelText"), "lvl. 4");
+        EXPECT_EQ(Label("EmployeeSpeedLevelText"), "lvl. 6");
+        EXPECT_EQ(Label("EmployeeCountLevelText"), "lvl. " + std::to_string(c.countLevel));
+        EXPECT_TRUE(Interactable("EmployeeEarningButton"));
+        EXPECT_EQ(Interactable("EmployeeCountButton"), c.countOn);
+        EXPECT_EQ(Interactable("EmployeeSpeedButton"), c.speedOn);
+    }
 }
 
 TEST_F(UpgradePanelTest, ButtonsTurnOnAtTheRefreshThatMakesTheTotalCoverThePrice) {

@@ -11,6 +11,7 @@
 #include "economy/DataManager.h"
 #include "economy/EventManagerScript.h"
 #include "economy/GameManager.h"
+#include "economy/GamePlayGui.h"
 #include "engine/Engine.h"
 #include "workers/BoatScript.h"
 #include "workers/HousePath.h"
@@ -43,6 +44,8 @@ struct FixtureSpec {
     /// Boats, each bringing worker i; with boats the workers start hidden on them.
     std::vector<BoatSpec> boats{};
     bool economy = false;
+    /// The upgrade panel with its next-world panel (brings the economy it reads).
+    bool upgradePanel = false;
 };
 
 /// The parts of one site the tests look at.
@@ -65,18 +68,11 @@ class WorkerFixture : public ::testing::Test {
     engine::SceneObject* point = nullptr;
     engine::SceneObject* particle = nullptr;
     std::vector<engine::SceneObject*> hidden;
-    int nextWorldShown = 0;
-    double nextWorldAt = -1;
+    /// The upgrade panel's next-world panel, when the layout asks for the upgrade panel.
+    engine::SceneObject* nextWorldPanel = nullptr;
 
-    void SetUp() override {
-        WorkerManager::showNextWorld = [this] {
-            ++nextWorldShown;
-            nextWorldAt = eng().time.time;
-        };
-    }
     void TearDown() override {
         engine_.reset();
-        WorkerManager::showNextWorld = nullptr;
         EventManagerScript::OnMoneyUpdated.Clear();
     }
 
@@ -91,8 +87,7 @@ class WorkerFixture : public ::testing::Test {
         firstPath.clear();
         secondPath.clear();
         hidden.clear();
-        nextWorldShown = 0;
-        nextWorldAt = -1;
+        nextWorldPanel = nullptr;
         engine::GetLog().Clear();
         EventManagerScript::OnMoneyUpdated.Clear();
         engine_ = std::make_unique<engine::Engine>(std::move(prefs), std::make_unique<engine::FakeClock>());
@@ -269,10 +264,17 @@ class WorkerFixture : public ::testing::Test {
         cam.tag = "MainCamera";
         cam.AddComponent<engine::Camera>();
 
-        if (layout.economy) {
+        if (layout.economy || layout.upgradePanel) {
             s.Create("DataManager").AddComponent<DataManager>();
             s.Create("GameManager").AddComponent<Managers::GameManager>();
             s.Create("EventManager").AddComponent<EventManagerScript>();
+        }
+        if (layout.upgradePanel) {
+            // After the economy, which the panel reads when it is created.
+            auto& gui = s.Create("GamePlayGui").AddComponent<GamePlayGui>();
+            nextWorldPanel = &s.Create("NextWorldPanel");
+            nextWorldPanel->SetActive(false);
+            gui.nextWorldPanel = nextWorldPanel;
         }
     }
 };

@@ -58,7 +58,8 @@ TEST_F(WorkerManagerTest, AWorkerArrivingToAnEmptyQueueIsNeitherEnrolledNorDrive
 TEST_F(WorkerManagerTest, CompletionRaisesThePointShowsTheParticleHidesObjectsAndOffersTheNextWorld) {
     // Two workers: the one on site 9 completes the world while the other still builds site 8.
     Load({.sites = {{.index = 8, .isRoof = true, .blocks = 8}, {.index = 9, .isRoof = true, .blocks = 1}},
-          .workers = 2});
+          .workers = 2,
+          .upgradePanel = true});
     manager->AddToList(worker(0));
     manager->AddToList(worker(1));
     ASSERT_TRUE(RunUntil([&] { return manager->worldCompleted(); }));
@@ -74,11 +75,11 @@ TEST_F(WorkerManagerTest, CompletionRaisesThePointShowsTheParticleHidesObjectsAn
     EXPECT_NEAR(hiddenAt - start, 5.0, kFrame);
     EXPECT_FLOAT_EQ(point->localPosition().y, manager->object().position().y + 20.0f);
 
-    ASSERT_TRUE(RunUntil([&] { return nextWorldShown > 0; }, 10));
-    EXPECT_NEAR(nextWorldAt - start, 7.0, kFrame);
+    EXPECT_FALSE(nextWorldPanel->activeSelf());
+    ASSERT_TRUE(RunUntil([&] { return nextWorldPanel->activeSelf(); }, 10));
+    EXPECT_NEAR(eng().time.time - start, 7.0, kFrame);
 
     ASSERT_TRUE(RunUntil([&] { return AllIdle(); }));
-    EXPECT_EQ(nextWorldShown, 1);
     EXPECT_EQ(worker(0).blocksPainted(), 8) << "the late worker finished its own site";
 }
 
@@ -97,13 +98,19 @@ TEST(BlockTest, FinalMaterialReachesEveryLinkedBlockDepthFirst) {
     }
     blocks[0]->otherObjects = {blocks[1], blocks[2]};
     blocks[1]->otherObjects = {blocks[3]};
+    const engine::Material ghostBefore = ghost, paintedBefore = painted;
     blocks[0]->UpdateMaterial();
     for (Block* b : blocks) {
+        SCOPED_TRACE(b->object().name());
         auto* r = b->object().GetComponent<engine::MeshRenderer>();
-        EXPECT_TRUE(r->hasOwnMaterial()) << b->object().name();
+        ASSERT_TRUE(r->hasOwnMaterial());
         EXPECT_EQ(*r->material(), painted);
+        EXPECT_NE(r->material(), &painted) << "each block paints its own copy, not the shared final look";
+        EXPECT_EQ(r->sharedMaterial, &ghost) << "the block still knows the shared unpainted look";
     }
-    EXPECT_EQ(ghost.name, "ghost") << "the shared look is left alone";
+    // The shared looks are left alone: every other block that uses them keeps its look.
+    EXPECT_EQ(ghost, ghostBefore);
+    EXPECT_EQ(painted, paintedBefore);
 }
 
 }  // namespace
