@@ -64,7 +64,7 @@ CLI::Validator Number() {
             return ReadNumber<T>(text) ? std::string()
                                        : "expects " + std::string(kind) + ", not '" + text + "'";
         },
-        "NUMBER");
+        "");  // the help shows the option's type
 }
 
 // Refuses an empty value, which would silently mean "not given".
@@ -73,7 +73,7 @@ CLI::Validator NotEmpty() {
         [](std::string& text) -> std::string {
             return text.empty() ? "expects a value, not ''" : std::string();
         },
-        "TEXT");
+        "");
 }
 
 // "A:B" as two numbers, for B the text after the first separator.

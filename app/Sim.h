@@ -28,7 +28,8 @@ struct SimOptions {
     double sampleEvery = 10;  // timeline step, game seconds
 };
 
-/// Checks option values; returns an error text or empty.
+/// Checks option values against what a run can honour (finite numbers in range, steps of at least one
+/// frame, a wall clock that stays in plain dates); returns an error text or empty.
 std::string Validate(const SimOptions& options);
 
 /// Runs the simulation; returns the process exit code.

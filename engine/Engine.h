@@ -20,6 +20,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeindex>
 #include <vector>
 
 #include "engine/Clock.h"
@@ -71,6 +72,15 @@ class Engine {
     Log& log() { return GetLog(); }
     /// Swaps the wall clock (tests, sim).
     void SetClock(std::unique_ptr<WallClock> clock) { clock_ = std::move(clock); }
+    /// The one T of this engine run, default-made on first use and destroyed with the engine. What the game
+    /// keeps for the whole process (service state, static flags) lives here, so that a new engine, which stands
+    /// for a new process, starts from the store alone.
+    template <class T>
+    T& ProcessWide() {
+        std::shared_ptr<void>& slot = processWide_[std::type_index(typeid(T))];
+        if (!slot) slot = std::make_shared<T>();
+        return *static_cast<T*>(slot.get());
+    }
 
     // Scenes.
     /// Registers a scene builder under a name.
@@ -173,6 +183,8 @@ class Engine {
 
     std::unique_ptr<PlayerPrefs> prefs_;
     std::unique_ptr<WallClock> clock_;
+    // Declared after the store and the clock, so it goes before them.
+    std::map<std::type_index, std::shared_ptr<void>> processWide_;
     std::map<std::string, SceneBuilder, std::less<>> builders_;
     std::unique_ptr<Scene> persistent_;
     std::vector<std::unique_ptr<Scene>> scenes_;

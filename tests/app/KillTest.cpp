@@ -78,6 +78,42 @@ class SaveRecord {
     size_t offset_ = 0;
 };
 
+// Follows the log from its present end (or from the start of a log not yet made), to kill the game right as a
+// save begins.
+class LogTail {
+  public:
+    explicit LogTail(fs::path log) : log_(std::move(log)), fd_(open(log_.c_str(), O_RDONLY)) {
+        if (fd_ >= 0) lseek(fd_, 0, SEEK_END);
+    }
+    ~LogTail() {
+        if (fd_ >= 0) close(fd_);
+    }
+    LogTail(const LogTail&) = delete;
+    LogTail& operator=(const LogTail&) = delete;
+
+    // Reads until the newest line about saves says one has begun, for at most `limit`; false on the limit.
+    bool WaitForASaveToBegin(std::chrono::milliseconds limit) {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        std::string pending;
+        char buffer[1 << 16];
+        while (std::chrono::steady_clock::now() < end) {
+            if (fd_ < 0) fd_ = open(log_.c_str(), O_RDONLY);
+            ssize_t got = fd_ < 0 ? -1 : read(fd_, buffer, sizeof buffer);
+            if (got <= 0) continue;
+            pending.append(buffer, static_cast<size_t>(got));
+            size_t saving = pending.rfind("prefs: saving "), saved = pending.rfind("prefs: saved ");
+            if (saving != std::string::npos && (saved == std::string::npos || saved < saving)) return true;
+            // Only a line cut at the end of what was read can still matter.
+            if (size_t cut = pending.rfind('\n'); cut != std::string::npos) pending.erase(0, cut + 1);
+        }
+        return false;
+    }
+
+  private:
+    fs::path log_;
+    int fd_;
+};
+
 // Starts the game binary with its output thrown away.
 pid_t Spawn(const std::vector<std::string>& args) {
     posix_spawn_file_actions_t actions;
@@ -134,13 +170,27 @@ TEST(KillTest, EveryKillLeavesTheLastSaveThatCompleted) {
     for (int kill = 1; kill <= kills; ++kill) {
         SCOPED_TRACE("kill " + std::to_string(kill));
         char restartEvery[32], pauseAt[32];
-        std::snprintf(restartEvery, sizeof restartEvery, "%.2f", uniform(0.5, 3.0));
+        std::snprintf(restartEvery, sizeof restartEvery, "%.2f", uniform(0.3, 2.0));
         std::snprintf(pauseAt, sizeof pauseAt, "%.2f:%.0f", uniform(0.0, 3.0), uniform(0.0, 600.0));
+        LogTail tail(dir / "brannock.log");
         const pid_t pid = Spawn({"brannock", "--data-dir", dir.path().string(), "sim", "--seconds", "1000000",
                                  "--policy", "greedy", "--seed", std::to_string(kill), "--restart-every",
                                  restartEvery, "--pause-at", pauseAt, "--away", kill % 3 ? "0" : "120"});
         ASSERT_GT(pid, 0);
-        std::this_thread::sleep_for(std::chrono::microseconds(static_cast<int64_t>(uniform(20e3, 300e3))));
+        // Half the kills come at any moment, half right as a save begins: a save takes a fraction of a
+        // millisecond, and a moment at random seldom falls into one.
+        if (kill % 2) {
+            std::this_thread::sleep_for(
+                std::chrono::microseconds(static_cast<int64_t>(uniform(20e3, 300e3))));
+        } else {
+            std::this_thread::sleep_for(
+                std::chrono::microseconds(static_cast<int64_t>(uniform(20e3, 150e3))));
+            tail.WaitForASaveToBegin(std::chrono::milliseconds(2000));
+            const auto until = std::chrono::steady_clock::now() +
+                               std::chrono::microseconds(static_cast<int64_t>(uniform(0.0, 300.0)));
+            while (std::chrono::steady_clock::now() < until) {
+            }
+        }
         ::kill(pid, SIGKILL);
         int status = 0;
         ASSERT_EQ(waitpid(pid, &status, 0), pid);

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <fstream>
 #include <sstream>
 
 #include "engine/Log.h"
+#include "tests/common/TempDir.h"
 
 namespace engine {
 namespace {
@@ -47,9 +47,7 @@ TEST(LogTest, DropsTheOldestLinesBeyondTheBound) {
 }
 
 TEST(LogTest, FileGetsEveryLaterLineAppendedVerbatim) {
-    std::string pattern = (fs::temp_directory_path() / "brannock-log-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    const fs::path dir = pattern;
+    testutil::TempDir dir("log");
     const fs::path file = dir / "data" / "brannock.log";
     {
         Log log;
@@ -68,13 +66,10 @@ TEST(LogTest, FileGetsEveryLaterLineAppendedVerbatim) {
     EXPECT_NE(text.find("[debug] price {} of {0} at 100%s\n"), std::string::npos) << text;
     EXPECT_NE(text.find("[error] save failed\n"), std::string::npos) << text;
     EXPECT_LT(text.find("save failed"), text.find("second run"));
-    fs::remove_all(dir);
 }
 
 TEST(LogTest, UnopenableFileIsLoggedAndTheLogGoesOn) {
-    std::string pattern = (fs::temp_directory_path() / "brannock-log-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    const fs::path dir = pattern;
+    testutil::TempDir dir("log");
     std::ofstream(dir / "blocker") << "a file where a folder should be";
     const fs::path file = dir / "blocker" / "brannock.log";
 
@@ -85,7 +80,6 @@ TEST(LogTest, UnopenableFileIsLoggedAndTheLogGoesOn) {
     EXPECT_TRUE(log.Contains(file.string()));
     log.Debug("still here");
     EXPECT_TRUE(log.Contains("still here"));
-    fs::remove_all(dir);
 }
 
 TEST(LogTest, VerboseEchoesToStderrUntilTurnedOff) {
@@ -100,6 +94,22 @@ TEST(LogTest, VerboseEchoesToStderrUntilTurnedOff) {
     EXPECT_NE(echoed.find("loud"), std::string::npos);
     EXPECT_EQ(echoed.find("silent"), std::string::npos) << echoed;
     EXPECT_EQ(log.Count("silent"), 2u);
+}
+
+TEST(LogTest, NotifyReachesStderrOnceWhetherOrNotTheLogEchoes) {
+    for (bool verbose : {false, true}) {
+        SCOPED_TRACE(verbose ? "verbose" : "quiet");
+        Log log;
+        log.SetVerbose(verbose);
+        ::testing::internal::CaptureStderr();
+        log.Notify("progress will not be saved");
+        std::string told = ::testing::internal::GetCapturedStderr();
+        ASSERT_EQ(log.Lines().size(), 1u);
+        EXPECT_EQ(log.Lines()[0].level, LogLevel::Error);
+        size_t first = told.find("progress will not be saved");
+        ASSERT_NE(first, std::string::npos);
+        EXPECT_EQ(told.find("progress will not be saved", first + 1), std::string::npos) << told;
+    }
 }
 
 }  // namespace

@@ -1,0 +1,289 @@
+// Hostile stored values, one at a time in an otherwise sound save, each played for minutes of game time by
+// the greedy player and then once more after a restart: the game starts and builds, money stays finite,
+// gems never go negative, and a rejected value costs exactly one log line, after which the next save
+// repairs it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/Players.h"
+#include "economy/DataManager.h"
+#include "economy/GameManager.h"
+#include "engine/Engine.h"
+#include "engine/Log.h"
+#include "engine/PlayerPrefs.h"
+#include "engine/Ui.h"
+#include "scenes/GameScenes.h"
+#include "tests/common/TempDir.h"
+#include "workers/WorkerManager.h"
+
+namespace {
+
+constexpr float kFrame = 1.0f / 30.0f;
+// Long enough for purchases of every kind, level-ups and a look at the settings.
+constexpr double kFirstRun = 180;
+constexpr double kSecondRun = 120;
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kInf = std::numeric_limits<double>::infinity();
+constexpr float kNaNf = std::numeric_limits<float>::quiet_NaN();
+constexpr float kInff = std::numeric_limits<float>::infinity();
+constexpr int32_t kIntMax = std::numeric_limits<int32_t>::max();
+constexpr int32_t kIntMin = std::numeric_limits<int32_t>::min();
+
+using Store = std::function<void(engine::PlayerPrefs&, const std::string&)>;
+
+Store Int(int32_t v) {
+    return [v](engine::PlayerPrefs& p, const std::string& key) { p.SetInt(key, v); };
+}
+Store Float(float v) {
+    return [v](engine::PlayerPrefs& p, const std::string& key) { p.SetFloat(key, v); };
+}
+Store Text(std::string v) {
+    return [v](engine::PlayerPrefs& p, const std::string& key) { p.SetString(key, v); };
+}
+// An amount exactly as given, as an edited save may hold it.
+Store Amount(double value, int prefix) {
+    Money m;
+    m.value = value;
+    m.moneyPrefix = static_cast<MoneyPrefix>(prefix);
+    return Text(m.ToJson());
+}
+Store Absent() {
+    return [](engine::PlayerPrefs& p, const std::string& key) { p.DeleteKey(key); };
+}
+
+// A world a few minutes in, with every key the game reads.
+void StoreResumedGame(engine::PlayerPrefs& p) {
+    p.SetInt("IsFirstTimeStart", 1);
+    p.SetString("TotalMoney", Money(12.5, MoneyPrefix::K).ToJson());
+    p.SetString("DefaultMoney__", Money().ToJson());
+    p.SetString("EmployeeCurrentEarningAmount", Money(560.0).ToJson());
+    p.SetString("EmployeeEarningUpgradeAmount", Money(2.5, MoneyPrefix::K).ToJson());
+    p.SetString("EmployeeCountUpgradeAmount", Money(3.5, MoneyPrefix::K).ToJson());
+    p.SetString("EmployeeSpeedUpgradeAmount", Money(4.5, MoneyPrefix::K).ToJson());
+    p.SetInt("TotalEmployeesUnlocked", 3);
+    p.SetFloat("EmployeeCurrentSpeed", 2.5f);
+    p.SetInt("MultiplyFactorSpeedIndex", 6);
+    p.SetInt("MultiplyFactorCountIndex", 3);
+    p.SetInt("MultiplyFactorEarningIndex", 4);
+    p.SetFloat("TimeToUpgradetimeToUpdateCountFactor", 11.2f);
+    p.SetFloat("TimeToUpgradetimeToUpdateEarningFactor", 11.1f);
+    p.SetFloat("TimeToUpgradetimeToUpdateSpeedFactor", 10.9f);
+    p.SetInt("TotalDiamonds", 42);
+    p.SetInt("IsEarningBoostEnable", 0);
+    p.SetInt("IsBoostEnable", 0);
+    p.SetInt("CurrentLevel", 4);
+    p.SetFloat("LevelFillBarProgress", 0.5f);
+    p.SetInt("IsSoundOn", 1);
+    p.SetInt("IsMusicOn", 1);
+    p.SetInt("IsVibrationOn", 1);
+}
+
+struct Hostile {
+    const char* key;
+    const char* what;
+    Store store;
+    // One log line, and the key's default in its place; otherwise the value is one the game reads as it is.
+    bool rejected;
+    // The game writes the key again within the run (the sound settings only change when the player
+    // toggles them, so a rejected one is reported again at the next start).
+    bool rewritten = true;
+};
+
+const std::vector<Hostile>& Table() {
+    static const std::vector<Hostile> table = [] {
+        std::vector<Hostile> t;
+        // Amounts. A price or an earning must be above zero; a total may be zero; none may pass the largest
+        // amount, 999.9 at MAX.
+        for (const char* key : {"EmployeeEarningUpgradeAmount", "EmployeeSpeedUpgradeAmount",
+                                "EmployeeCountUpgradeAmount", "EmployeeCurrentEarningAmount"}) {
+            t.push_back({key, "negative", Amount(-500, 0), true});
+            t.push_back({key, "zero", Amount(0, 0), true});
+            t.push_back({key, "zero at K", Amount(0, 1), true});
+            t.push_back({key, "near the double's end", Amount(1e308, 0), true});
+            t.push_back({key, "past the last prefix", Amount(5, 59), true});
+            t.push_back({key, "null", Text(R"({"value":null,"moneyPrefix":0})"), true});
+            t.push_back({key, "absent", Absent(), true});
+            t.push_back({key, "at the last prefix", Amount(500, 58), false});
+            t.push_back({key, "a denormal", Amount(5e-324, 0), false});
+        }
+        t.push_back({"TotalMoney", "negative", Amount(-1e6, 0), true});
+        t.push_back({"TotalMoney", "NaN", Text(R"({"value":NaN,"moneyPrefix":0})"), true});
+        t.push_back({"TotalMoney", "infinite", Amount(kInf, 0), true});
+        t.push_back({"TotalMoney", "near the double's end", Amount(1.7e308, 0), true});
+        t.push_back({"TotalMoney", "beyond MAX", Amount(1e6, 58), true});
+        t.push_back({"TotalMoney", "an int", Int(5), true});
+        t.push_back({"TotalMoney", "empty", Text(""), true});
+        t.push_back({"TotalMoney", "not JSON", Text("lots"), true});
+        t.push_back({"TotalMoney", "the largest amount", Text(Money::Largest().ToJson()), false});
+        t.push_back({"TotalMoney", "absent: the zero fallback", Absent(), false});
+        t.push_back({"DefaultMoney__", "NaN, rewritten before it is read", Amount(kNaN, 0), false});
+
+        // Counters and levels.
+        t.push_back({"TotalDiamonds", "negative", Int(-5), true});
+        t.push_back({"TotalDiamonds", "the lowest int", Int(kIntMin), true});
+        t.push_back({"TotalDiamonds", "a float", Float(3.5f), true});
+        t.push_back({"TotalDiamonds", "the highest int", Int(kIntMax), false});
+        t.push_back({"IsFirstTimeStart", "text: a fresh economy", Text("yes"), true});
+        t.push_back({"IsFirstTimeStart", "any other int is a resumed start", Int(kIntMin), false});
+        t.push_back({"TotalEmployeesUnlocked", "negative", Int(-1), true});
+        t.push_back({"TotalEmployeesUnlocked", "the highest int", Int(kIntMax), true});
+        t.push_back({"TotalEmployeesUnlocked", "a record the count level replaces", Int(7), false});
+        for (const char* key : {"IsEarningBoostEnable", "IsBoostEnable"}) {
+            t.push_back({key, "2 is off", Int(2), false});
+            t.push_back({key, "text", Text("on"), true});
+        }
+        for (const char* key : {"MultiplyFactorSpeedIndex", "MultiplyFactorEarningIndex"}) {
+            t.push_back({key, "the highest int", Int(kIntMax), true});
+            t.push_back({key, "zero", Int(0), true});
+            t.push_back({key, "the lowest int", Int(kIntMin), true});
+            t.push_back({key, "the highest level", Int(DataManager::kMaxLevel), false});
+        }
+        t.push_back({"MultiplyFactorCountIndex", "the highest int", Int(kIntMax), true});
+        t.push_back({"MultiplyFactorCountIndex", "one worker too many", Int(9), true});
+        t.push_back({"MultiplyFactorCountIndex", "zero", Int(0), true});
+        t.push_back({"MultiplyFactorCountIndex", "every worker", Int(8), false});
+        t.push_back({"CurrentLevel", "the highest int", Int(kIntMax), true});
+        t.push_back({"CurrentLevel", "negative", Int(-2147483629), true});
+        t.push_back({"CurrentLevel", "the highest level", Int(DataManager::kMaxLevel), false});
+
+        // Floats.
+        t.push_back({"EmployeeCurrentSpeed", "NaN", Float(kNaNf), true});
+        t.push_back({"EmployeeCurrentSpeed", "minus infinity", Float(-kInff), true});
+        t.push_back({"EmployeeCurrentSpeed", "negative", Float(-1.0f), true});
+        t.push_back({"EmployeeCurrentSpeed", "zero", Float(0.0f), true});
+        t.push_back({"EmployeeCurrentSpeed", "huge", Float(1e30f), true});
+        t.push_back({"EmployeeCurrentSpeed", "absent", Absent(), false});
+        t.push_back({"EmployeeCurrentSpeed", "past the top by a step", Float(6.1f), false});
+        for (const char* key :
+             {"TimeToUpgradetimeToUpdateCountFactor", "TimeToUpgradetimeToUpdateEarningFactor",
+              "TimeToUpgradetimeToUpdateSpeedFactor"}) {
+            t.push_back({key, "NaN", Float(kNaNf), true});
+            t.push_back({key, "zero", Float(0.0f), true});
+            t.push_back({key, "a denormal", Float(std::numeric_limits<float>::denorm_min()), true});
+            t.push_back({key, "infinite", Float(kInff), true});
+            t.push_back({key, "negative", Float(-11.4f), true});
+            t.push_back({key, "an int", Int(11), true});
+            t.push_back({key, "at its floor", Float(1.9999927f), false});
+        }
+        t.push_back({"LevelFillBarProgress", "NaN", Float(kNaNf), true});
+        t.push_back({"LevelFillBarProgress", "huge", Float(1e30f), true});
+        t.push_back({"LevelFillBarProgress", "infinite", Float(kInff), true});
+        t.push_back({"LevelFillBarProgress", "negative", Float(-0.5f), true});
+        t.push_back({"LevelFillBarProgress", "full", Float(1.0f), false});
+
+        // Sound settings: every int is a setting (1 is on), anything else is rejected.
+        for (const char* key : {"IsSoundOn", "IsMusicOn", "IsVibrationOn"}) {
+            t.push_back({key, "text", Text("on"), true, false});
+            t.push_back({key, "a float", Float(1.0f), true, false});
+            t.push_back({key, "5 is off", Int(5), false});
+        }
+        return t;
+    }();
+    return table;
+}
+
+std::unique_ptr<engine::Engine> Boot(const testutil::TempDir& dir) {
+    auto eng = std::make_unique<engine::Engine>(engine::PlayerPrefs::Open(dir.path()),
+                                                std::make_unique<engine::FakeClock>());
+    scenes::RegisterAll(*eng);
+    eng->LoadScene(scenes::kGamePlay);
+    return eng;
+}
+
+size_t ErrorLines() {
+    size_t n = 0;
+    for (const auto& line : engine::GetLog().Lines())
+        if (line.level == engine::LogLevel::Error) ++n;
+    return n;
+}
+
+std::string ErrorText() {
+    std::string text;
+    for (const auto& line : engine::GetLog().Lines())
+        if (line.level == engine::LogLevel::Error) text += "\n  " + line.text;
+    return text;
+}
+
+// Plays `seconds` with the greedy player, who also opens the settings once (which reads the sound
+// settings); returns the first broken rule, or empty.
+std::string Play(engine::Engine& eng, double seconds) {
+    auto player = app::MakePlayer("greedy", 1);
+    const long frames = std::lround(seconds / kFrame);
+    int64_t built = 0;
+    for (long i = 0; i < frames; ++i) {
+        if (i == 150) engine::ui::Press(eng, "SettingsButton");
+        if (i == 180) engine::ui::Press(eng, "SettingsCloseButton");
+        player->Act(eng);
+        eng.Frame(kFrame);
+        if (const auto* workers = WorkerManager::Instance.get())
+            built = std::max(built, workers->blocksPainted());
+        const auto* gm = Managers::GameManager::Instance.get();
+        if (!gm) continue;  // between two worlds
+        for (const Money* m :
+             {&gm->totalMoney, &gm->updatedRewardAmount, &gm->currentEarningAmount,
+              &gm->currentEarningUpgradePrice, &gm->currentSpeedUpgradePrice, &gm->currentEmployeeCountPrice})
+            if (!std::isfinite(m->ToDouble())) return "an amount became " + m->ToString();
+        if (gm->totalDiamonds < 0 || gm->ShownDiamonds() < 0)
+            return "gems went below zero: " + std::to_string(gm->totalDiamonds);
+        if (!(gm->currentSpeed > 0.0f) || !std::isfinite(gm->currentSpeed))
+            return "the worker speed became " + std::to_string(gm->currentSpeed);
+    }
+    if (!Managers::GameManager::Instance) return "no economy at the end";
+    if (built == 0) return "no block was built";
+    return {};
+}
+
+class HostileValueTest : public testing::TestWithParam<size_t> {};
+
+TEST_P(HostileValueTest, GameStartsStaysFiniteAndReportsTheValueOnce) {
+    const Hostile& c = Table()[GetParam()];
+    SCOPED_TRACE(std::string(c.key) + ": " + c.what);
+    const testutil::TempDir dir("hostile");
+    {
+        auto prefs = engine::PlayerPrefs::Open(dir.path());
+        StoreResumedGame(*prefs);
+        c.store(*prefs, c.key);
+        ASSERT_TRUE(prefs->Save());
+    }
+    const size_t lines = c.rejected ? 1 : 0;
+
+    engine::GetLog().Clear();
+    auto eng = Boot(dir);
+    ASSERT_TRUE(Managers::GameManager::Instance) << "the game did not start";
+    EXPECT_EQ(Play(*eng, kFirstRun), "");
+    EXPECT_EQ(ErrorLines(), lines) << ErrorText();
+    if (c.rejected) {
+        EXPECT_TRUE(engine::GetLog().Contains(c.key)) << "the line names the key:" << ErrorText();
+    }
+    eng->SendQuit();
+    eng.reset();
+
+    // What the first run saved starts the second one.
+    engine::GetLog().Clear();
+    eng = Boot(dir);
+    ASSERT_TRUE(Managers::GameManager::Instance) << "the game did not start again";
+    EXPECT_EQ(Play(*eng, kSecondRun), "");
+    EXPECT_EQ(ErrorLines(), c.rewritten ? 0 : lines) << "the save repairs the entry:" << ErrorText();
+    eng->SendQuit();
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, HostileValueTest, testing::Range<size_t>(0, Table().size()),
+                         [](const testing::TestParamInfo<size_t>& info) {
+                             std::string name = Table()[info.param].key;
+                             std::string what = Table()[info.param].what;
+                             for (char& ch : what)
+                                 if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                             return name + "_" + std::to_string(info.param) + "_" + what;
+                         });
+
+}  // namespace
