@@ -13,6 +13,7 @@
 #include <system_error>
 #include <type_traits>
 
+#include "app/DesktopServices.h"
 #include "app/Game.h"
 #include "app/Sim.h"
 #include "economy/Money.h"
@@ -219,6 +220,10 @@ int RunCli(int argc, char** argv) {
     std::vector<std::string> prefsArgs;
     prefs->add_option("args", prefsArgs, "get KEY");
 
+    auto* notifications = cli.add_subcommand(
+        "notifications", "List the pending reminders, soonest first, with their fire moments");
+    addCommon(*notifications);
+
     try {
         cli.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -241,6 +246,7 @@ int RunCli(int argc, char** argv) {
     }
 
     try {
+        if (*notifications) return ListNotifications(common.dataDir, std::cout, std::cerr);
         if (*prefs) {
             if (prefsArgs.empty()) return RunPrefs(common, "");
             if (prefsArgs.size() == 2 && prefsArgs[0] == "get") return RunPrefs(common, prefsArgs[1]);

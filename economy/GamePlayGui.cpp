@@ -80,8 +80,8 @@ void GamePlayGui::OnUpdate(float) {
 
 void GamePlayGui::ShowDiamonds() {
     auto* gm = Managers::GameManager::Instance.get();
-    if (!gm || !totalDiamonds || gm->totalDiamonds == shownDiamonds_) return;
-    shownDiamonds_ = gm->totalDiamonds;
+    if (!gm || !totalDiamonds || gm->ShownDiamonds() == shownDiamonds_) return;
+    shownDiamonds_ = gm->ShownDiamonds();
     totalDiamonds->text = std::to_string(shownDiamonds_);
 }
 
@@ -191,6 +191,17 @@ void GamePlayGui::StoreCoinButtonClick() {
 
 void GamePlayGui::StoreGemsButtonClick() {
     if (refreshTimeWarpPrices) refreshTimeWarpPrices();
+}
+
+void GamePlayGui::OpenShop(int section) {
+    if (!shopPanel) return;
+    if (!uiStack.empty() && uiStack.back() == shopPanel) {
+        canShowStore = false;  // already showing: nothing further opens on this permission
+    } else {
+        ShowPopUp(*shopPanel);
+        if (uiStack.empty() || uiStack.back() != shopPanel) return;  // refused: another panel is open
+    }
+    if (section >= 0) shopPanel->ScrollToPosition(section);
 }
 
 void GamePlayGui::ShowNextWorld() {

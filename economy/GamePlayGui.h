@@ -47,6 +47,8 @@ class GamePlayGui : public engine::Component {
     UI::BasePanel* levelUpPanel = nullptr;
     /// The settings panel.
     UI::BasePanel* settingPanel = nullptr;
+    /// The shop.
+    UI::BasePanel* shopPanel = nullptr;
     /// The panel offering the next world.
     engine::SceneObject* nextWorldPanel = nullptr;
     /// The not-enough-gems notice, shown beside the stack; none means the request is dropped.
@@ -88,6 +90,9 @@ class GamePlayGui : public engine::Component {
     void StoreCoinButtonClick();
     /// The gem-store button: refreshes the time-warp prices.
     void StoreGemsButtonClick();
+    /// Opens the shop on the panel stack, or keeps it when it is already on top, then scrolls it to
+    /// `section` (-1: no scroll). Every way into the shop comes here.
+    void OpenShop(int section);
     /// Shows the next-world panel; the work-site owner calls it when the island is built.
     void ShowNextWorld();
     /// Moves on to the next world through the reset scene.

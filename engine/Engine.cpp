@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "engine/Ui.h"
+#include "engine/Unhandled.h"
 
 namespace engine {
 namespace {
@@ -85,11 +86,11 @@ void Engine::ActivateComponent(Component& c) {
     CallbackScope scope(*this);
     if (!c.created_) {
         c.created_ = true;
-        c.OnCreate();
+        Contained(c, "OnCreate", [&c] { c.OnCreate(); });
     }
     if (c.enabled_ && !c.enableDelivered_ && !c.destroyed_ && c.object().activeInHierarchy()) {
         c.enableDelivered_ = true;
-        c.OnEnable();
+        Contained(c, "OnEnable", [&c] { c.OnEnable(); });
         if (!c.started_ && !c.startQueued_) {
             c.startQueued_ = true;
             startQueue_.push_back(&c);
@@ -102,7 +103,7 @@ void Engine::DeactivateComponent(Component& c) {
     c.enableDelivered_ = false;
     {
         CallbackScope scope(*this);
-        c.OnDisable();
+        Contained(c, "OnDisable", [&c] { c.OnDisable(); });
     }
     // After OnDisable, so that what it schedules on its way out goes too.
     scheduler.CancelOwned(&c);
@@ -147,7 +148,7 @@ void Engine::ActivateScene(Scene& s) {
 }
 
 template <class F>
-void Engine::ForEachLiveComponent(F&& f) {
+void Engine::ForEachLiveComponent(const char* callback, F&& f) {
     CallbackScope scope(*this);
     std::vector<Component*> comps;
     for (Scene* s : AllScenes())
@@ -156,27 +157,28 @@ void Engine::ForEachLiveComponent(F&& f) {
     // Components made by these callbacks do not get this message; the collected ones are not freed
     // before the end of the frame.
     for (Component* c : comps)
-        if (c->created_ && !c->destroyed_ && !c->Doomed() && c->object().activeInHierarchy()) f(*c);
+        if (c->created_ && !c->destroyed_ && !c->Doomed() && c->object().activeInHierarchy())
+            Contained(*c, callback, [&f, c] { f(*c); });
 }
 
 void Engine::SendPause(bool paused) {
-    ForEachLiveComponent([&](Component& c) { c.OnPause(paused); });
+    ForEachLiveComponent("OnPause", [&](Component& c) { c.OnPause(paused); });
     // A phone ends a game in the background without a quit, so what was written on the way there goes to
     // disk now.
     if (paused) prefs_->Save();
 }
 
 void Engine::SendFocus(bool focused) {
-    ForEachLiveComponent([&](Component& c) { c.OnFocus(focused); });
+    ForEachLiveComponent("OnFocus", [&](Component& c) { c.OnFocus(focused); });
     if (!focused) prefs_->Save();
 }
 
 void Engine::SendLowMemory() {
-    ForEachLiveComponent([&](Component& c) { c.OnLowMemory(); });
+    ForEachLiveComponent("OnLowMemory", [](Component& c) { c.OnLowMemory(); });
 }
 
 void Engine::SendQuit() {
-    ForEachLiveComponent([&](Component& c) { c.OnQuit(); });
+    ForEachLiveComponent("OnQuit", [](Component& c) { c.OnQuit(); });
     app.quitRequested = true;
     if (inFrame_ || callbackDepth_ > 0) {
         quitPending_ = true;
@@ -212,7 +214,7 @@ void Engine::DestroyComponentNow(Component& c) {
     DeactivateComponent(c);
     if (c.created_) {
         CallbackScope scope(*this);
-        c.OnDestroy();
+        Contained(c, "OnDestroy", [&c] { c.OnDestroy(); });
     }
     c.destroyed_ = true;
     scheduler.CancelOwned(&c);
@@ -455,7 +457,7 @@ void Engine::Frame(float dt) {
             continue;
         }
         c->started_ = true;
-        c->OnStart();
+        Contained(*c, "OnStart", [c] { c->OnStart(); });
         if (c->stepsEveryFrame && !c->destroyed_)
             stepped_.insert(std::upper_bound(stepped_.begin(), stepped_.end(), c, CreatedBefore), c);
     }
@@ -467,7 +469,8 @@ void Engine::Frame(float dt) {
         Component* c = stepped_[i];
         if (!c->enableDelivered_ || c->destroyed_) continue;
         if (DestroyRequested() && c->Doomed()) continue;
-        c->OnUpdate(dt);
+        // What one component's step throws ends that step only; the others run on.
+        Contained(*c, "OnUpdate", [c, dt] { c->OnUpdate(dt); });
     }
 
     scheduler.Tick();

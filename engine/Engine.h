@@ -73,8 +73,8 @@ class Engine {
     /// Swaps the wall clock (tests, sim).
     void SetClock(std::unique_ptr<WallClock> clock) { clock_ = std::move(clock); }
     /// The one T of this engine run, default-made on first use and destroyed with the engine. What the game
-    /// keeps for the whole process (service state, static flags) lives here, so that a new engine, which stands
-    /// for a new process, starts from the store alone.
+    /// keeps for the whole process (service state, static flags) lives here, so that a new engine, which
+    /// stands for a new process, starts from the store alone.
     template <class T>
     T& ProcessWide() {
         std::shared_ptr<void>& slot = processWide_[std::type_index(typeid(T))];

@@ -92,7 +92,8 @@ class PlayerPrefs {
     using Values = std::map<std::string, Value, std::less<>>;
     struct Connection;
 
-    // What a file holds: the rows that fit, and the keys of those that do not with the reason.
+    // What a file holds: the rows that fit, the keys of those that do not with the reason, and how many rows
+    // have no text key at all.
     struct Loaded {
         Values values;
         std::vector<std::pair<std::string, std::string>> unfit;

@@ -195,6 +195,7 @@ void BuildGamePlayUi(engine::Scene& scene) {
     gui.levelUpPanel = &levelUp;
     gui.settingPanel = &settings;
     gui.notEnoughPanel = &notEnough;
+    gui.shopPanel = &shop;
     gui.nextWorldPanel = &ui.Object("NextWorldPanel");
 
     hud.levelFillBarParent = &ui.Object("LevelFillBarParent");
@@ -218,18 +219,8 @@ void BuildGamePlayUi(engine::Scene& scene) {
     if (layout.settings.shopCoinLocation) shop.coinLocation = *layout.settings.shopCoinLocation;
     if (layout.settings.shopGemLocation) shop.gemLocation = *layout.settings.shopGemLocation;
 
-    // Every way into the shop goes through the panel stack; a shop that is already on top only scrolls.
     GamePlayGui* g = &gui;
     UI::ShopPanel* s = &shop;
-    auto openShop = [g, s](int section) {
-        if (!g->uiStack.empty() && g->uiStack.back() == s) {
-            g->canShowStore = false;
-        } else {
-            g->ShowPopUp(*s);
-            if (g->uiStack.empty() || g->uiStack.back() != s) return;
-        }
-        if (section >= 0) s->ScrollToPosition(section);
-    };
 
     auto button = [&ui](std::string_view name) -> engine::Button& { return ui.Get<engine::Button>(name); };
     OnClick(*gui.employeeEarningButton, [g] { g->UpdateEmployeeEarning(); });
@@ -237,17 +228,17 @@ void BuildGamePlayUi(engine::Scene& scene) {
     OnClick(*gui.employeeCountButton, [g] { g->UpdateEmployeeCount(); });
     OnClick(button("LevelButton"), [g] { g->LevelUpButtonClick(); });
     OnClick(button("SettingsButton"), [g] { g->SettingsButtonClick(); });
-    OnClick(button("StoreButton"), [g, openShop] {
+    OnClick(button("StoreButton"), [g] {
         g->StoreButtonClick();
-        openShop(-1);
+        g->OpenShop(-1);
     });
-    OnClick(button("StoreCoinButton"), [g, openShop] {
+    OnClick(button("StoreCoinButton"), [g] {
         g->StoreCoinButtonClick();
-        openShop(kCoinSection);
+        g->OpenShop(kCoinSection);
     });
-    OnClick(button("StoreGemsButton"), [g, openShop] {
+    OnClick(button("StoreGemsButton"), [g] {
         g->StoreGemsButtonClick();
-        openShop(kGemSection);
+        g->OpenShop(kGemSection);
     });
     OnClick(button("NextWorldButton"), [g] { g->NextWorld(); });
 
@@ -267,9 +258,9 @@ void BuildGamePlayUi(engine::Scene& scene) {
 
     UI::NotEnoughPanel* ne = &notEnough;
     OnClick(button("NotEnoughCloseButton"), [ne] { ne->ClosePanel(); });
-    OnClick(button("NotEnoughShopButton"), [ne, openShop] {
+    OnClick(button("NotEnoughShopButton"), [ne, g] {
         ne->ShopButtonClick();
-        openShop(kGemSection);
+        g->OpenShop(kGemSection);
     });
 }
 

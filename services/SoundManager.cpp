@@ -2,6 +2,8 @@
 
 #include <limits>
 
+#include "services/Platform.h"
+
 engine::Ref<SoundManager> SoundManager::Instance;
 
 namespace {
@@ -21,7 +23,10 @@ int32_t ReadSetting(const engine::PlayerPrefs& prefs, const char* key) {
 void SoundManager::OnCreate() {
     // A scene change destroys the previous manager, which expires the slot.
     if (!Instance) Instance = this;
-    if (!vibration_) vibration_ = std::make_unique<DesktopVibration>(engine().log());
+}
+
+void SoundManager::SetVibration(std::unique_ptr<Vibration> vibration) {
+    Platform::Of(engine()).vibration = std::move(vibration);
 }
 
 int32_t SoundManager::IsSoundOn() const {
@@ -44,6 +49,6 @@ void SoundManager::SetIsVibrationOn(int32_t value) {
 }
 
 void SoundManager::PlayVibration(float vibrationValue, int /*feedback*/) {
-    if (IsVibrationOn() != kOn || !vibration_) return;
-    vibration_->Vibrate(static_cast<int>(vibrationValue));
+    if (IsVibrationOn() != kOn) return;
+    Platform::Of(engine()).vibration->Vibrate(static_cast<int>(vibrationValue));
 }

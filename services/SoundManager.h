@@ -25,15 +25,13 @@ class SoundManager : public engine::Component {
     /// Stores the vibration setting (not flushed).
     void SetIsVibrationOn(int32_t value);
 
-    /// Vibrates for `vibrationValue` milliseconds (truncated) when vibration is on; `feedback` is unused.
+    /// Vibrates for `vibrationValue` milliseconds (truncated) on the platform's motor when vibration is on;
+    /// `feedback` is unused.
     void PlayVibration(float vibrationValue, int feedback = 0);
 
-    /// Replaces the motor (the desktop stand-in until then).
-    void SetVibration(std::unique_ptr<Vibration> vibration) { vibration_ = std::move(vibration); }
+    /// Replaces the platform's motor for this engine run (see Platform).
+    void SetVibration(std::unique_ptr<Vibration> vibration);
 
   protected:
     void OnCreate() override;
-
-  private:
-    std::unique_ptr<Vibration> vibration_;
 };

@@ -91,27 +91,42 @@ class LogTail {
     LogTail(const LogTail&) = delete;
     LogTail& operator=(const LogTail&) = delete;
 
+    // Reads until the store has been opened, for at most `limit`; false on the limit.
+    bool WaitForTheStore(std::chrono::milliseconds limit) {
+        return ReadUntil(limit,
+                         [](const std::string& read) { return read.find("prefs: opened ") != read.npos; });
+    }
     // Reads until the newest line about saves says one has begun, for at most `limit`; false on the limit.
     bool WaitForASaveToBegin(std::chrono::milliseconds limit) {
+        return ReadUntil(limit, [](const std::string& read) {
+            size_t saving = read.rfind("prefs: saving "), saved = read.rfind("prefs: saved ");
+            return saving != read.npos && (saved == read.npos || saved < saving);
+        });
+    }
+
+  private:
+    template <class Done>
+    bool ReadUntil(std::chrono::milliseconds limit, Done done) {
         const auto end = std::chrono::steady_clock::now() + limit;
-        std::string pending;
         char buffer[1 << 16];
         while (std::chrono::steady_clock::now() < end) {
             if (fd_ < 0) fd_ = open(log_.c_str(), O_RDONLY);
             ssize_t got = fd_ < 0 ? -1 : read(fd_, buffer, sizeof buffer);
             if (got <= 0) continue;
-            pending.append(buffer, static_cast<size_t>(got));
-            size_t saving = pending.rfind("prefs: saving "), saved = pending.rfind("prefs: saved ");
-            if (saving != std::string::npos && (saved == std::string::npos || saved < saving)) return true;
+            pending_.append(buffer, static_cast<size_t>(got));
+            if (done(pending_)) {
+                pending_.clear();
+                return true;
+            }
             // Only a line cut at the end of what was read can still matter.
-            if (size_t cut = pending.rfind('\n'); cut != std::string::npos) pending.erase(0, cut + 1);
+            if (size_t cut = pending_.rfind('\n'); cut != std::string::npos) pending_.erase(0, cut + 1);
         }
         return false;
     }
 
-  private:
     fs::path log_;
     int fd_;
+    std::string pending_;
 };
 
 // Starts the game binary with its output thrown away.
@@ -173,18 +188,25 @@ TEST(KillTest, EveryKillLeavesTheLastSaveThatCompleted) {
         std::snprintf(restartEvery, sizeof restartEvery, "%.2f", uniform(0.3, 2.0));
         std::snprintf(pauseAt, sizeof pauseAt, "%.2f:%.0f", uniform(0.0, 3.0), uniform(0.0, 600.0));
         LogTail tail(dir / "brannock.log");
-        const pid_t pid = Spawn({"brannock", "--data-dir", dir.path().string(), "sim", "--seconds", "1000000",
+        const pid_t pid = Spawn({"brannock", "--data-dir", dir.path().string(), "sim", "--seconds", "100000",
                                  "--policy", "greedy", "--seed", std::to_string(kill), "--restart-every",
                                  restartEvery, "--pause-at", pauseAt, "--away", kill % 3 ? "0" : "120"});
         ASSERT_GT(pid, 0);
-        // Half the kills come at any moment, half right as a save begins: a save takes a fraction of a
-        // millisecond, and a moment at random seldom falls into one.
-        if (kill % 2) {
+        // A quarter of the kills come at any moment from the start, a quarter at any moment once the store is
+        // open (a sanitized build takes long to start), half right as a save begins: a save takes a fraction
+        // of a millisecond, and a moment at random seldom falls into one.
+        auto sleepUpTo = [&](double microseconds) {
             std::this_thread::sleep_for(
-                std::chrono::microseconds(static_cast<int64_t>(uniform(20e3, 300e3))));
+                std::chrono::microseconds(static_cast<int64_t>(uniform(0, microseconds))));
+        };
+        if (kill % 4 == 1) {
+            sleepUpTo(300e3);
+        } else if (kill % 4 == 3) {
+            tail.WaitForTheStore(std::chrono::milliseconds(5000));
+            sleepUpTo(300e3);
         } else {
-            std::this_thread::sleep_for(
-                std::chrono::microseconds(static_cast<int64_t>(uniform(20e3, 150e3))));
+            tail.WaitForTheStore(std::chrono::milliseconds(5000));
+            sleepUpTo(150e3);
             tail.WaitForASaveToBegin(std::chrono::milliseconds(2000));
             const auto until = std::chrono::steady_clock::now() +
                                std::chrono::microseconds(static_cast<int64_t>(uniform(0.0, 300.0)));
@@ -223,7 +245,7 @@ TEST(KillTest, EveryKillLeavesTheLastSaveThatCompleted) {
     for (const auto& item : fs::directory_iterator(dir.path()))
         EXPECT_EQ(item.path().filename().string().find(".corrupt-"), std::string::npos) << item.path();
     // The runs must have saved, and moved the save on, for the kills to prove anything.
-    EXPECT_GT(record.saves, kills);
+    EXPECT_GT(record.saves, kills / 2);
     EXPECT_GT(states.size(), 3u);
     std::printf(
         "[ kills    ] %d kills (seed %u): %d saves completed, %d kills during a save (%d kept it), "

@@ -263,6 +263,9 @@ TEST_F(DataManagerTest, ALostAmountTakesItsDefaultAndTheRestOfTheSaveIsKept) {
     } damages[] = {
         {"absent", [](engine::PlayerPrefs& p, const char* key) { p.DeleteKey(key); }},
         {"unreadable", [](engine::PlayerPrefs& p, const char* key) { p.SetString(key, "{\"value\":"); }},
+        {"negative", [](engine::PlayerPrefs& p, const char* key) { p.SetString(key, Money(-5.0).ToJson()); }},
+        {"beyond the largest amount",
+         [](engine::PlayerPrefs& p, const char* key) { p.SetString(key, Json(5000.0, MoneyPrefix::MAX)); }},
     };
     for (const auto& d : damages)
         for (const auto& c : cases) {
@@ -320,6 +323,59 @@ TEST_F(DataManagerTest, ALostAmountTakesItsDefaultAndTheRestOfTheSaveIsKept) {
             EXPECT_DOUBLE_EQ(DataManager::TotalMoney().value_or(Money(-1.0)).ToDouble(), Full(gm.totalMoney));
             EXPECT_TRUE(Money::FromJson(p.GetString(c.key)).has_value()) << "the next save repairs the entry";
         }
+}
+
+TEST_F(DataManagerTest, ANumberOutsideItsRangeReadsAsTheDefaultWithOneLine) {
+    const struct {
+        const char* key;
+        std::function<void(engine::PlayerPrefs&, const char*)> store;
+        std::function<void(const GameManager&)> check;
+    } cases[] = {
+        {"MultiplyFactorCountIndex", [](engine::PlayerPrefs& p, const char* k) { p.SetInt(k, 9); },
+         [](const GameManager& gm) {
+             EXPECT_EQ(gm.countIndex, 1);
+             EXPECT_EQ(CountingGameManager::boatsRequested, 1);
+         }},
+        {"MultiplyFactorSpeedIndex",
+         [](engine::PlayerPrefs& p, const char* k) { p.SetInt(k, std::numeric_limits<int32_t>::max()); },
+         [](const GameManager& gm) { EXPECT_EQ(gm.speedIndex, 1); }},
+        {"MultiplyFactorEarningIndex", [](engine::PlayerPrefs& p, const char* k) { p.SetInt(k, 0); },
+         [](const GameManager& gm) { EXPECT_EQ(gm.earningIndex, 1); }},
+        {"EmployeeCurrentSpeed", [](engine::PlayerPrefs& p, const char* k) { p.SetFloat(k, std::nanf("")); },
+         [](const GameManager& gm) {
+             EXPECT_EQ(gm.EmployeeSpeed(), 2.0f);
+             EXPECT_EQ(gm.currentSpeed, 2.0f);
+         }},
+        {"TimeToUpgradetimeToUpdateSpeedFactor",
+         [](engine::PlayerPrefs& p, const char* k) {
+             p.SetFloat(k, std::numeric_limits<float>::denorm_min());
+         },
+         [](const GameManager& gm) { EXPECT_EQ(gm.timeToUpdateSpeedFactor, 11.4f); }},
+        {"TotalDiamonds", [](engine::PlayerPrefs& p, const char* k) { p.SetInt(k, -5); },
+         [](const GameManager& gm) { EXPECT_EQ(gm.totalDiamonds, 0); }},
+        {"TotalEmployeesUnlocked", [](engine::PlayerPrefs& p, const char* k) { p.SetString(k, "3"); },
+         [](const GameManager& gm) {
+             EXPECT_EQ(gm.TotalEmployeesUnlocked(), 3) << "the count level decides";
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        engine::Engine fresh(engine::PlayerPrefs::InMemory(), std::make_unique<engine::FakeClock>());
+        CountingGameManager::boatsRequested = 0;
+        engine::GetLog().Clear();
+        StoreCompleteSave(fresh.prefs());
+        c.store(fresh.prefs(), c.key);
+        fresh.RegisterScene(kSceneName, [](engine::Scene& s) {
+            s.Create("DataManager").AddComponent<DataManager>();
+            s.Create("GameManager").AddComponent<CountingGameManager>();
+        });
+        fresh.LoadScene(kSceneName);
+        c.check(*GameManager::Instance);
+        EXPECT_EQ(engine::GetLog().Count("rejected"), 1u);
+        EXPECT_EQ(engine::GetLog().Count(c.key), 1u);
+        EXPECT_DOUBLE_EQ(GameManager::Instance->totalMoney.ToDouble(), 12500.0)
+            << "the rest of the save loads";
+    }
 }
 
 TEST_F(DataManagerTest, ASaveNeverWritesAnAmountThatIsNotANumber) {

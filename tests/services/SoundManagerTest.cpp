@@ -5,8 +5,11 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/Engine.h"
+#include "services/My_Vibration.h"
+#include "services/Platform.h"
 #include "services/SoundManager.h"
 
 namespace {
@@ -90,6 +93,19 @@ TEST_F(SoundManagerTest, EachSettingIsOnOnlyWhenItsStoredIntIsOneAndAValueOfAnot
                       c.rejected ? 1u : 0u);
         }
     }
+}
+
+TEST_F(SoundManagerTest, VibrationTruncatesToWholeMillisecondsAndFollowsTheSettingButVibrateItDoesNot) {
+    Start();
+    auto& motor = dynamic_cast<RecordingVibration&>(*Platform::Of(*eng).vibration);
+    SoundManager& sound = *SoundManager::Instance;
+    sound.PlayVibration(1.0f);  // setting absent: on
+    sound.PlayVibration(0.9f);
+    sound.PlayVibration(2.99f);
+    sound.SetIsVibrationOn(0);
+    sound.PlayVibration(1.0f);
+    My_Vibration::VibrateIt();
+    EXPECT_EQ(motor.calls, (std::vector<int>{1, 0, 2, 7}));
 }
 
 }  // namespace

@@ -1,0 +1,33 @@
+#include "services/AndroidPushNotificationManager.h"
+
+#include <string>
+
+#include "services/NotificationScript.h"
+
+engine::Ref<AndroidPushNotificationManager> AndroidPushNotificationManager::Instance;
+
+namespace {
+constexpr const char* kDayPassedKey = "dayPassedAndroid";
+}  // namespace
+
+void AndroidPushNotificationManager::OnCreate() {
+    if (Instance && Instance.get() != this) {
+        engine().Destroy(object());
+    } else {
+        Instance = this;
+        engine().DontDestroyOnLoad(object());
+    }
+    dayCount = NotificationScript::AdvanceStartCounter(engine().prefs(), kDayPassedKey);
+}
+
+void AndroidPushNotificationManager::OnStart() {
+    engine().log().Debug(std::to_string(dayCount) + "\n");
+}
+
+void AndroidPushNotificationManager::OnPause(bool /*paused*/) {
+    dayCount = NotificationScript::AdvanceStartCounter(engine().prefs(), kDayPassedKey);
+}
+
+void AndroidPushNotificationManager::OnQuit() {
+    engine().log().Debug("notification application quit");
+}

@@ -1,0 +1,143 @@
+// The outside SDKs the services talk to, behind interfaces, one set per engine run.
+//
+// Each run starts with recording stand-ins, which keep what they were asked in memory, so every component
+// runs headless in tests; the front end installs its own (the desktop ones write to the data directory):
+//
+//   Platform::Of(engine).appEvents = std::make_unique<MyAppEvents>(...);
+//
+// The game never knows which one it talks to, and reads no result from any of them. The attribution, region
+// and rewarded-video SDKs join this set with the systems that use them.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "services/Vibration.h"
+
+namespace engine {
+class Engine;
+}
+
+// ---- app events -----------------------------------------------------------------------------------------
+
+/// One parameter value of an analytics event: text or an integer.
+using EventValue = std::variant<std::string, int32_t>;
+/// The parameters of an analytics event by key.
+using EventParams = std::map<std::string, EventValue, std::less<>>;
+
+/// The app-events SDK: initialised once, then asked before every event whether it is ready.
+class AppEventsSdk {
+  public:
+    virtual ~AppEventsSdk() = default;
+    /// Starts initialising; the SDK may finish later.
+    virtual void Init() = 0;
+    /// Whether initialising has finished; events logged before that are the caller's to drop.
+    virtual bool IsInitialized() const = 0;
+    /// Logs one event by name, with no value to sum and with the parameters when given.
+    virtual void LogAppEvent(std::string_view name, const std::optional<EventParams>& parameters) = 0;
+};
+
+/// Keeps every logged event. Initialising finishes at once unless `holdInitialization` is set.
+class RecordingAppEvents final : public AppEventsSdk {
+  public:
+    struct Event {
+        std::string name;
+        std::optional<EventParams> parameters;
+        friend bool operator==(const Event&, const Event&) = default;
+    };
+    void Init() override;
+    bool IsInitialized() const override { return initialized; }
+    void LogAppEvent(std::string_view name, const std::optional<EventParams>& parameters) override;
+
+    /// Init leaves the SDK uninitialised until FinishInitialization.
+    bool holdInitialization = false;
+    bool initialized = false;
+    int initCalls = 0;
+    std::vector<Event> events;
+    /// Ends a held initialisation.
+    void FinishInitialization() { initialized = true; }
+};
+
+// ---- local notifications --------------------------------------------------------------------------------
+
+/// A colour with 8-bit channels.
+struct Color32 {
+    uint8_t r = 0, g = 0, b = 0, a = 255;
+    friend bool operator==(const Color32&, const Color32&) = default;
+};
+
+/// A button on a notification. Choosing it hands `identifier` to `receiver`.
+struct NotificationAction {
+    std::string identifier;
+    std::string title;
+    /// Whether choosing it brings the game to the front.
+    bool foreground = false;
+    std::function<void(std::string_view identifier)> receiver;
+};
+
+/// A reminder as the local-notification plugin takes it.
+struct Reminder {
+    int32_t id = 0;
+    /// From the moment it is handed over.
+    int64_t delayMs = 0;
+    std::string title;
+    std::string message;
+    Color32 color;
+    bool sound = false;
+    bool vibration = false;
+    bool lights = false;
+    std::string largeIcon;
+    std::string soundName;
+    std::string channel;
+    std::vector<NotificationAction> actions;
+};
+
+/// The local-notification plugin. It shows its notifications while the game is not running.
+class LocalNotifications {
+  public:
+    virtual ~LocalNotifications() = default;
+    /// Schedules the reminder after its delay; one still pending under the same id is replaced.
+    virtual void SendNotification(const Reminder& reminder) = 0;
+    /// Removes the game's notifications that are shown now.
+    virtual void ClearNotifications() = 0;
+};
+
+/// Keeps the pending reminders by id, replaced as the plugin replaces them, and counts the clears.
+class RecordingNotifications final : public LocalNotifications {
+  public:
+    void SendNotification(const Reminder& reminder) override;
+    void ClearNotifications() override { ++clearCalls; }
+
+    /// The latest reminder sent under each id.
+    std::map<int32_t, Reminder> pending;
+    int sendCalls = 0;
+    int clearCalls = 0;
+};
+
+// ---- vibration ------------------------------------------------------------------------------------------
+
+/// Keeps every requested duration.
+class RecordingVibration final : public Vibration {
+  public:
+    void Vibrate(int milliseconds) override { calls.push_back(milliseconds); }
+    std::vector<int> calls;
+};
+
+// ---- the set --------------------------------------------------------------------------------------------
+
+/// The SDKs of one engine run; recording stand-ins until the front end installs others.
+struct Platform {
+    Platform();
+    /// The set of `engine`'s run.
+    static Platform& Of(engine::Engine& engine);
+
+    std::unique_ptr<AppEventsSdk> appEvents;
+    std::unique_ptr<LocalNotifications> localNotifications;
+    std::unique_ptr<Vibration> vibration;
+};
