@@ -309,11 +309,38 @@ void Engine::LoadScene(std::string name) {
 }
 
 std::shared_ptr<AsyncLoad> Engine::LoadSceneAsync(std::string name) {
+    if (!HasScene(name)) throw std::runtime_error("unknown scene: " + name);
     auto op = std::make_shared<AsyncLoad>();
-    op->sceneName = name;
-    pendingLoads_.push_back({op, Build(name)});
-    op->progress = 0.9f;
+    auto it = loadTimes_.find(name);
+    const double loadTime = it == loadTimes_.end() ? 0.0 : it->second;
+    op->sceneName = std::move(name);
+    pendingLoads_.push_back({op, nullptr, time.time, loadTime});
+    // From a callback the builder waits for the frame's end, outside every component's call, so that a fault
+    // in the scene's content reaches whoever runs the frame instead of ending one component's call.
+    if (!inFrame_ && callbackDepth_ == 0) BuildPendingLoads();
     return op;
+}
+
+void Engine::SetLoadTime(std::string name, double seconds) {
+    loadTimes_[std::move(name)] = seconds;
+}
+
+void Engine::BuildPendingLoads() {
+    for (size_t i = 0; i < pendingLoads_.size(); ++i) {
+        if (pendingLoads_[i].scene) continue;
+        // The builder may ask for loads of its own, which would move the list.
+        std::unique_ptr<Scene> scene = Build(pendingLoads_[i].op->sceneName);
+        pendingLoads_[i].scene = std::move(scene);
+    }
+}
+
+bool Engine::Ready(Pending& p) {
+    if (!p.scene) return false;
+    const double elapsed = time.time - p.startedAt;
+    // Frame times are floats summed into a double: a load due at a frame boundary must not slip a frame.
+    const bool ready = p.loadTime <= 0 || elapsed + 1e-6 >= p.loadTime;
+    p.op->progress = ready ? 0.9f : static_cast<float>(0.9 * std::max(0.0, elapsed) / p.loadTime);
+    return ready;
 }
 
 Scene* Engine::activeScene() const {
@@ -482,8 +509,9 @@ void Engine::Frame(float dt) {
 void Engine::EndOfFrame() {
     CallbackScope scope(*this);
     DestroyQueued();
+    BuildPendingLoads();
     for (size_t i = 0; i < pendingLoads_.size();) {
-        if (!pendingLoads_[i].op->allowActivation) {
+        if (!Ready(pendingLoads_[i]) || !pendingLoads_[i].op->allowActivation) {
             ++i;
             continue;
         }

@@ -7,8 +7,13 @@
 //      taken before the pass (what is created now starts next frame; what is destroyed now is skipped)
 //   4. the scheduler: delayed calls, repeating calls, routines
 //   5. tweens, with their callbacks
-//   6. end of frame: queued destructions (disable, then destroy, children first); a background
-//      scene load whose activation is allowed is activated; a requested scene load replaces the scenes
+//   6. end of frame: queued destructions (disable, then destroy, children first); background loads
+//      asked for are built; one that is ready and whose activation is allowed is activated; a requested
+//      scene load replaces the scenes
+//
+// An exception that escapes a component's callback (its lifecycle, its messages, its delayed calls and
+// routines, a tween's callbacks) ends that call only: the engine writes one error line naming the
+// component and the callback, and the frame goes on.
 //
 // Application messages (pause, focus, quit, low memory) are delivered when the front end sends them,
 // between frames. After a pause (true), a focus loss and a quit the engine flushes the store, since the
@@ -16,8 +21,10 @@
 // outside any callback happens at once; asked for from a callback, it waits for the end of the frame (the
 // next one when no frame runs), so the engine never pulls a scene away while it is calling into it.
 #pragma once
+#include <algorithm>
 #include <map>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <typeindex>
@@ -35,10 +42,26 @@
 
 namespace engine {
 
+/// The platform's graphics-quality chooser. This one steps down one level; a platform may refuse by throwing.
+class QualityChooser {
+  public:
+    virtual ~QualityChooser() = default;
+    /// The level one step below `level`.
+    virtual int LowerLevel(int level) { return level - 1; }
+};
+
 /// Platform bits the game asks for: frame rate, graphics quality, the browser.
 struct Application {
     /// Graphics quality level; 0 is the lowest.
     int qualityLevel = 2;
+    /// Picks the lower quality level; null when the platform has none.
+    std::unique_ptr<QualityChooser> qualityChooser = std::make_unique<QualityChooser>();
+    /// Lowers the graphics quality one step through the chooser, never below 0. Throws, leaving the level as
+    /// it was, when there is no chooser or the chooser throws.
+    void DecreaseQualityLevel() {
+        if (!qualityChooser) throw std::runtime_error("no graphics quality chooser");
+        qualityLevel = std::max(0, qualityChooser->LowerLevel(qualityLevel));
+    }
     /// URLs the game asked to open, newest last (the window also opens them).
     std::vector<std::string> openedUrls;
     void OpenURL(std::string url) { openedUrls.push_back(std::move(url)); }
@@ -89,8 +112,13 @@ class Engine {
     /// Replaces the loaded scenes with `name` at the end of this frame (now when neither a frame nor a
     /// callback runs).
     void LoadScene(std::string name);
-    /// Builds `name` in the background; it replaces the loaded scenes once allowed and done.
+    /// Loads `name` in the background: it is built at the end of this frame (now when neither a frame nor a
+    /// callback runs), is ready once its load time has passed, and replaces the loaded scenes at the end of
+    /// the first frame in which it is ready and its activation is allowed.
     std::shared_ptr<AsyncLoad> LoadSceneAsync(std::string name);
+    /// Makes every later background load of `name` take `seconds` of game time before it is ready (0, the
+    /// default: ready as soon as it is built). A seam for tests and tuning runs; a phone's loads take time.
+    void SetLoadTime(std::string name, double seconds);
     /// The scene loaded last, or null.
     Scene* activeScene() const;
     std::string activeSceneName() const;
@@ -176,7 +204,7 @@ class Engine {
     void MoveToPersistent(SceneObject& root);
     bool DestroyRequested() const { return !destroyQueue_.empty() || !destroyComponentQueue_.empty(); }
     template <class F>
-    void ForEachLiveComponent(F&& f);
+    void ForEachLiveComponent(const char* callback, F&& f);
     std::unique_ptr<Scene> Build(const std::string& name);
     SceneObject& CloneInto(const SceneObject& src, SceneObject* parent, Scene& scene,
                            std::vector<Component*>& made);
@@ -190,9 +218,14 @@ class Engine {
     std::vector<std::unique_ptr<Scene>> scenes_;
     struct Pending {
         std::shared_ptr<AsyncLoad> op;
-        std::unique_ptr<Scene> scene;
+        std::unique_ptr<Scene> scene;  // null until built
+        double startedAt = 0;          // game time
+        double loadTime = 0;
     };
+    void BuildPendingLoads();
+    bool Ready(Pending& p);
     std::vector<Pending> pendingLoads_;
+    std::map<std::string, double, std::less<>> loadTimes_;
     std::string requestedLoad_;
     std::vector<Component*> startQueue_;
     std::vector<Component*> starting_;  // the start pass's list; kept to reuse its storage

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/Component.h"
+#include "engine/Unhandled.h"
 
 namespace engine {
 namespace {
@@ -12,10 +13,31 @@ constexpr double kTimeSlack = 1e-6;
 // The scheduler whose routine is running; its awaitables read the time and frame from it.
 Scheduler* g_resuming = nullptr;
 
-void Resume(Scheduler* scheduler, std::coroutine_handle<Routine::promise_type> h) {
+// Logs the exception being handled, which escaped `what` of a task of `owner`.
+void ReportUnhandled(const Ref<Component>& owner, bool hasOwner, const char* what) {
+    const Component* c = owner.get();
+    LogUnhandled(c ? Describe(*c) : hasOwner ? "a destroyed component" : "a call without an owner", what,
+                 std::current_exception());
+}
+
+// Runs a delayed call or a routine up to its next wait. What it throws ends that call (a routine for good)
+// and is logged with its owner; the pass goes on.
+template <class F>
+void Guarded(const Ref<Component>& owner, bool hasOwner, const char* what, F&& call) {
+    try {
+        call();
+    } catch (...) {
+        ReportUnhandled(owner, hasOwner, what);
+    }
+}
+
+// `owner` is a copy: the routine may add tasks, which moves the list.
+void Resume(Scheduler* scheduler, std::coroutine_handle<Routine::promise_type> h, Ref<Component> owner,
+            bool hasOwner) {
     Scheduler* prev = g_resuming;
     g_resuming = scheduler;
-    h.resume();
+    // A routine that throws ends at its final suspend point, so it counts as done.
+    Guarded(owner, hasOwner, "a routine", [h] { h.resume(); });
     g_resuming = prev;
 }
 }  // namespace
@@ -47,7 +69,7 @@ TaskId Scheduler::Start(Component* owner, Routine routine) {
     auto h = routine.h_;
     routine.h_ = {};
     TaskId id = next_++;
-    Resume(this, h);
+    Resume(this, h, Ref<Component>(owner), owner != nullptr);
     if (h.done()) {
         h.destroy();
         return id;
@@ -123,22 +145,34 @@ void Scheduler::Tick() {
                 continue;
             }
         }
-        if (!Ready(tasks_[i])) continue;
+        bool ready = false;
+        try {
+            ready = Ready(tasks_[i]);
+        } catch (...) {
+            // A routine whose wait condition throws can never go on.
+            ReportUnhandled(tasks_[i].owner, tasks_[i].hasOwner, "a routine's wait condition");
+            tasks_[i].cancelled = true;
+            continue;
+        }
+        if (!ready) continue;
         if (tasks_[i].routine) {
             auto h = tasks_[i].routine;
             auto& p = h.promise();
             p.resumeFrame = 0;
             p.until = nullptr;
-            Resume(this, h);
+            Resume(this, h, tasks_[i].owner, tasks_[i].hasOwner);
             if (h.done()) tasks_[i].cancelled = true;
         } else if (tasks_[i].interval < 0) {
             auto fn = std::move(tasks_[i].fn);
             tasks_[i].cancelled = true;
-            fn();
+            // Copied: the call may add tasks, which moves the list.
+            const Ref<Component> owner = tasks_[i].owner;
+            Guarded(owner, tasks_[i].hasOwner, "a delayed call", fn);
         } else {
             tasks_[i].due += std::max(tasks_[i].interval, 1e-6);
             auto fn = tasks_[i].fn;  // the call may cancel itself
-            fn();
+            const Ref<Component> owner = tasks_[i].owner;
+            Guarded(owner, tasks_[i].hasOwner, "a repeating call", fn);
         }
     }
     ticking_ = false;

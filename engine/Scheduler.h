@@ -6,7 +6,8 @@
 //   }
 //   engine().scheduler.Start(this, CountUp(30));
 //
-// Everything owned by a component stops when that component is disabled or destroyed.
+// Everything owned by a component stops when that component is disabled or destroyed. A call or routine that
+// throws ends there (a routine for good) with one error line naming its owner; the pass goes on.
 #pragma once
 #include <coroutine>
 #include <cstdint>

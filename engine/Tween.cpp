@@ -5,6 +5,7 @@
 
 #include "engine/SceneObject.h"
 #include "engine/Ui.h"
+#include "engine/Unhandled.h"
 
 namespace engine {
 
@@ -51,6 +52,18 @@ Vec3 Mix(Vec3 from, Vec3 to, float e) {
 }
 Quat Mix(Quat from, Quat to, float e) {
     return e == 1.0f ? to : Quat::Slerp(from, to, e);
+}
+
+// Runs one of a tween's callbacks (or a free value's setter): what it throws ends that call only and is
+// logged with the tween's target; the tween runs on.
+template <class F, class... Args>
+void Guarded(const Ref<SceneObject>& target, const char* what, const F& fn, Args... args) {
+    try {
+        fn(args...);
+    } catch (...) {
+        const SceneObject* o = target.get();
+        LogUnhandled(o ? "a tween of " + Describe(*o) : std::string("a tween"), what, std::current_exception());
+    }
 }
 }  // namespace
 
@@ -179,13 +192,13 @@ void Tweens::Finish(Tween& t) {
     if (!t.started_) {
         t.started_ = true;
         if (t.begin_) t.begin_();
-        if (t.onStart_) t.onStart_();
+        if (t.onStart_) Guarded(t.target_, "OnStart", t.onStart_);
     }
-    if (t.apply_) t.apply_(1.0f);
+    if (t.apply_) Guarded(t.target_, "its value", t.apply_, 1.0f);
     t.done_ = true;
     finished_ = true;
-    if (t.onUpdate_) t.onUpdate_(1.0f);
-    if (t.onComplete_) t.onComplete_();
+    if (t.onUpdate_) Guarded(t.target_, "OnUpdate", t.onUpdate_, 1.0f);
+    if (t.onComplete_) Guarded(t.target_, "OnComplete", t.onComplete_);
 }
 
 void Tweens::Sweep() {
@@ -250,24 +263,24 @@ void Tweens::Tick(float dt) {
         if (!t.started_) {
             t.started_ = true;
             if (t.begin_) t.begin_();
-            if (t.onStart_) t.onStart_();
+            if (t.onStart_) Guarded(t.target_, "OnStart", t.onStart_);
             if (t.done_) continue;  // the start callback cancelled it
         }
         double run = t.elapsed_ - t.delay_;
         float linear =
             t.duration_ <= 0 ? 1.0f : static_cast<float>(std::min(1.0, (run + 1e-6) / t.duration_));
         if (linear >= 1.0f) {
-            if (t.apply_) t.apply_(1.0f);
+            if (t.apply_) Guarded(t.target_, "its value", t.apply_, 1.0f);
             t.done_ = true;
             finished_ = true;
-            if (t.onUpdate_) t.onUpdate_(1.0f);
-            if (t.onComplete_) t.onComplete_();
+            if (t.onUpdate_) Guarded(t.target_, "OnUpdate", t.onUpdate_, 1.0f);
+            if (t.onComplete_) Guarded(t.target_, "OnComplete", t.onComplete_);
             continue;
         }
         float e = Evaluate(t.ease_, linear);
-        if (t.apply_) t.apply_(e);
+        if (t.apply_) Guarded(t.target_, "its value", t.apply_, e);
         if (t.done_) continue;  // the value's setter cancelled it
-        if (t.onUpdate_) t.onUpdate_(e);
+        if (t.onUpdate_) Guarded(t.target_, "OnUpdate", t.onUpdate_, e);
     }
     --busy_;
     Sweep();

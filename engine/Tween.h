@@ -3,7 +3,8 @@
 //   engine().tweens.MoveLocalY(tool, -0.55f, 1.875f).OnComplete([this] { FinishBlock(); });
 //
 // A tween whose target object is destroyed ends without touching it and without callbacks; from the
-// moment Destroy is called on the target (or a parent) the tween no longer advances.
+// moment Destroy is called on the target (or a parent) the tween no longer advances. A callback that throws
+// ends that call only, with one error line naming the target; the tween runs on.
 //
 // Time: a tween made during frame N first advances in frame N + 1, as a delayed call made then first
 // becomes due in a later pass; so a tween and a delayed call of the same length made together end in
