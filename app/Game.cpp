@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "app/DesktopServices.h"
 #include "scenes/Content.h"
 #include "scenes/GameScenes.h"
 
@@ -28,12 +29,27 @@ std::unique_ptr<engine::Engine> MakeEngine(const CommonOptions& options,
     log.OpenFile(dir / "brannock.log");
     content::SetOverrideDir(options.contentDir);
     auto eng = std::make_unique<engine::Engine>(engine::PlayerPrefs::Open(dir), std::move(clock));
+    InstallDesktopServices(*eng, dir);
     scenes::RegisterAll(*eng);
     return eng;
 }
 
 std::string FirstScene(const engine::Engine&) {
-    return scenes::kGamePlay;
+    return scenes::kConsent;
+}
+
+bool IsStartScene(const std::string& scene) {
+    return scenes::IsScene(scene);
+}
+
+std::string UnknownSceneMessage(const std::string& scene) {
+    std::string names;
+    for (const std::string& n : scenes::SceneNames()) names += (names.empty() ? "" : ", ") + n;
+    return "'" + scene + "' is not a scene; the scenes are " + names;
+}
+
+void CheckContent(engine::Engine& engine) {
+    scenes::CheckContent(engine);
 }
 
 }  // namespace app

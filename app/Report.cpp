@@ -3,6 +3,8 @@
 #include "economy/GameManager.h"
 #include "economy/GamePlayGui.h"
 #include "economy/HudScript.h"
+#include "services/NotificationScript.h"
+#include "services/Preferences.h"
 #include "workers/WorkerManager.h"
 
 namespace app {
@@ -65,6 +67,19 @@ nlohmann::json CollectState(engine::Engine& engine) {
         j["levelFillBarProgress"] = hud->levelFillBarProgress();
     }
     if (auto* gui = GamePlayGui::Instance.get()) j["openPanels"] = gui->openPanelNames();
+    return j;
+}
+
+nlohmann::json CollectServices(engine::Engine&) {
+    nlohmann::json j;
+    const Preferences& prefs = Preferences::Instance();
+    j["session_count"] = prefs.Session_count();
+    j["launch_date"] = prefs.Launch_date();
+    nlohmann::json reminders = nlohmann::json::array();
+    if (const NotificationScript* n = NotificationScript::Instance.get())
+        for (const NotificationScript::Scheduled& r : n->latestScheduling())
+            reminders.push_back({{"id", r.id}, {"delayMs", r.delayMs}, {"fireTime", r.fireTime.ToRoundTrip()}});
+    j["pendingReminders"] = std::move(reminders);
     return j;
 }
 

@@ -31,4 +31,9 @@ Snapshot TakeSnapshot(engine::Engine& engine, bool withText = false);
 /// Every reported field of the game's current state.
 nlohmann::json CollectState(engine::Engine& engine);
 
+/// The services' part of a report: "session_count" and "launch_date" from the preferences, and
+/// "pendingReminders", the reminders of the latest scheduling as {"id", "delayMs", "fireTime"} in the order
+/// they were handed over (empty when no reminder scheduler has run).
+nlohmann::json CollectServices(engine::Engine& engine);
+
 }  // namespace app

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iostream>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <vector>
 
 #include "app/Players.h"
@@ -46,6 +47,7 @@ std::string Validate(const SimOptions& o) {
     if (o.seconds + restarts * o.away + (o.pauseAt ? o.pauseAt->second : 0) > kMaxWallSpan)
         return "--away and --pause-at would move the wall clock more than 1000000000 seconds over the run";
     if (o.worlds < 0) return "--worlds must be non-negative";
+    if (!o.startScene.empty() && !IsStartScene(o.startScene)) return "--start-scene: " + UnknownSceneMessage(o.startScene);
     if (!(Within(o.sampleEvery, 0, kMaxSeconds) && AtLeastOneFrame(o.sampleEvery, o.dt)))
         return "--sample-every must be from the frame time up to 10000000 seconds";
     for (const std::string* p : {&o.csvPath, &o.svgPath}) {
@@ -107,13 +109,16 @@ int RunSim(const CommonOptions& common, const SimOptions& o) {
     Timeline timeline;
     nlohmann::json restartStates = nlohmann::json::array();
 
-    auto boot = [&] {
+    auto boot = [&](bool first) {
         auto eng = MakeEngine(common, std::make_unique<SimClock>(start, pastGame, skipped, current));
         current = eng.get();
-        eng->LoadScene(FirstScene(*eng));
+        if (first) CheckContent(*eng);
+        eng->LoadScene(o.startScene.empty() ? FirstScene(*eng) : o.startScene);
         return eng;
     };
-    std::unique_ptr<engine::Engine> eng = boot();
+    std::unique_ptr<engine::Engine> eng = boot(true);
+    // A restart that begins before the gameplay scene restores the economy only once that scene is in.
+    std::optional<size_t> restoreAwaited;
     const long long frames = static_cast<long long>(std::ceil(o.seconds / o.dt - 1e-9));
     bool paused = false;
     double nextSample = 0, nextProgress = 0;
@@ -135,10 +140,14 @@ int RunSim(const CommonOptions& common, const SimOptions& o) {
             current = nullptr;
             eng.reset();
             skipped += o.away;
-            eng = boot();
+            eng = boot(false);
             timeline.Restarted(pastGame);
-            restartStates.push_back(
-                {{"time", pastGame}, {"before", before}, {"after", SavedPart(CollectState(*eng))}});
+            restartStates.push_back({{"time", pastGame}, {"before", before}, {"after", nullptr}});
+            restoreAwaited = restartStates.size() - 1;
+        }
+        if (restoreAwaited && TakeSnapshot(*eng).hasEconomy) {
+            restartStates[*restoreAwaited]["after"] = SavedPart(CollectState(*eng));
+            restoreAwaited.reset();
         }
         player->Act(*eng);
         eng->Frame(o.dt);
@@ -162,6 +171,7 @@ int RunSim(const CommonOptions& common, const SimOptions& o) {
 
     double total = pastGame + eng->time.time;
     nlohmann::json state = CollectState(*eng);
+    nlohmann::json services = CollectServices(*eng);
     timeline.Sample(total, TakeSnapshot(*eng));
     eng->SendQuit();
     current = nullptr;
@@ -176,6 +186,7 @@ int RunSim(const CommonOptions& common, const SimOptions& o) {
     report["world"] = timeline.world();
     report["restarts"] = timeline.restarts();
     report["milestones"] = timeline.Milestones();
+    report.update(services);
     if (o.restartEvery > 0) report["restartStates"] = restartStates;
 
     if (!o.csvPath.empty() && !timeline.WriteCsv(o.csvPath)) {

@@ -26,10 +26,12 @@ struct SimOptions {
     bool progress = false;    // progress bar on stderr
     bool summary = false;     // milestone table on stderr at the end
     double sampleEvery = 10;  // timeline step, game seconds
+    std::string startScene;   // the scene every start begins at; empty: the consent scene, as a player's
 };
 
 /// Checks option values against what a run can honour (finite numbers in range, steps of at least one
-/// frame, a wall clock that stays in plain dates); returns an error text or empty.
+/// frame, a wall clock that stays in plain dates, a start scene the game has); returns an error text or
+/// empty.
 std::string Validate(const SimOptions& options);
 
 /// Runs the simulation; returns the process exit code.

@@ -6,13 +6,13 @@
 
 #include "economy/DataManager.h"
 #include "economy/EventManagerScript.h"
+#include "services/LoadingAnimation.h"
 #include "workers/WorkerManager.h"
 
 namespace Managers {
 
 engine::Ref<GameManager> GameManager::Instance;
 std::function<void()> GameManager::onGemsGained;
-std::function<void()> GameManager::onFirstFrame;
 std::function<void()> GameManager::onGemsSpent;
 
 namespace {
@@ -68,7 +68,9 @@ void GameManager::OnCreate() {
 }
 
 void GameManager::OnStart() {
-    if (IsInstance() && onFirstFrame) onFirstFrame();
+    // The loading overlay of the start-up scene has covered the screen until now.
+    if (!IsInstance()) return;
+    if (LoadingAnimation* loading = LoadingAnimation::Instance.get()) loading->DisableMe();
 }
 
 void GameManager::InitGameData() {

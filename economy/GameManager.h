@@ -19,8 +19,6 @@ class GameManager : public engine::Component {
     // only when set; the owning part assigns it when it is created and clears it when it goes away.
     /// Shows the flying-gem effect when gems are gained.
     static std::function<void()> onGemsGained;
-    /// Hides the loading overlay; called once at the economy manager's first frame.
-    static std::function<void()> onFirstFrame;
     /// Lets the upgrade panel refresh after gems were spent.
     static std::function<void()> onGemsSpent;
 

@@ -1,14 +1,38 @@
 // The game's scenes and the builders that fill them.
+//
+// A start runs three scenes in turn: the consent scene, the start-up scene "singletonScene" (the services
+// that live for the whole run and the loading screen, which lets the gameplay scene in after at least 5
+// seconds), then the gameplay scene. The move to the next world passes through the reset scene.
 #pragma once
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include "engine/Engine.h"
 
 namespace scenes {
 
+inline constexpr const char* kConsent = "ConsentScene";
+inline constexpr const char* kSingleton = "singletonScene";
 inline constexpr const char* kGamePlay = "GamePlayVivara";
 inline constexpr const char* kReset = "ResetScene";
 
 /// Registers every scene of the game with the engine.
 void RegisterAll(engine::Engine& engine);
+/// Every scene RegisterAll registers, the first scene of a start first.
+std::vector<std::string> SceneNames();
+/// Whether `name` is one of the game's scenes.
+bool IsScene(std::string_view name);
+/// Builds every scene once into a scene that is never activated and drops it, so that a fault in any
+/// content file shows at start (a ContentError naming the file and the place) instead of when its scene
+/// first loads.
+void CheckContent(engine::Engine& engine);
+
+/// The first scene of a start. Until players are asked for consent it goes straight on to the start-up
+/// scene.
+void BuildConsentScene(engine::Scene& scene);
+/// The start-up scene: the services kept for the whole run and the loading screen (ui_loading.json).
+void BuildSingletonScene(engine::Scene& scene);
 
 // Pieces of the gameplay scene, created in this order (the economy expects the work-site owner,
 // the panels expect the economy).

@@ -52,7 +52,6 @@ class EconomyFixture : public ::testing::Test {
     void TearDown() override {
         EventManagerScript::OnMoneyUpdated.Clear();
         Managers::GameManager::onGemsGained = nullptr;
-        Managers::GameManager::onFirstFrame = nullptr;
         Managers::GameManager::onGemsSpent = nullptr;
     }
 

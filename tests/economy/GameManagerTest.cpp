@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "EconomyFixture.h"
+#include "services/LoadingAnimation.h"
 
 namespace economy_test {
 namespace {
@@ -316,13 +317,15 @@ TEST_F(GameManagerTest, GemSpendIsImmediateUncheckedAndTellsThePanel) {
     EXPECT_EQ(panelCalls, 2);
 }
 
-TEST_F(GameManagerTest, FirstFrameHidesTheLoadingOverlayOnce) {
-    int hides = 0;
-    GameManager::onFirstFrame = [&hides] { ++hides; };
+TEST_F(GameManagerTest, FirstFrameHidesTheLoadingOverlay) {
+    engine::SceneObject& overlay = eng.CreateObject("LoadingAnimation");
+    engine::SceneObject& panel = eng.CreateObject("pnLoading", &overlay);
+    overlay.AddComponent<LoadingAnimation>().pnLoading = &panel;
+    ASSERT_EQ(LoadingAnimation::Instance.get(), overlay.GetComponent<LoadingAnimation>());
     Start();
-    EXPECT_EQ(hides, 0);
+    EXPECT_TRUE(panel.activeSelf()) << "the overlay covers the scene until the economy manager's first frame";
     RunFor(0.5f);
-    EXPECT_EQ(hides, 1);
+    EXPECT_FALSE(panel.activeSelf());
 }
 
 TEST_F(GameManagerTest, ApplicationMessagesSaveOnlyWhenLeaving) {
