@@ -112,8 +112,13 @@ void UseThePlayersNumberFormat() {
 }
 
 int RunPlay(const CommonOptions& common, const std::string& windowSize, const std::string& screenshot,
-            double at, const std::vector<std::string>& clicks, double quitAt, bool noVsync) {
+            double at, const std::vector<std::string>& clicks, double quitAt, bool noVsync,
+            const std::string& startScene) {
 #ifdef BRANNOCK_HAS_WINDOW
+    if (!startScene.empty() && !IsStartScene(startScene)) {
+        std::cerr << "brannock: --start-scene: " << UnknownSceneMessage(startScene) << "\n";
+        return 2;
+    }
     window::WindowOptions wo;
     wo.quitAt = quitAt;
     wo.vsync = !noVsync;
@@ -146,10 +151,12 @@ int RunPlay(const CommonOptions& common, const std::string& windowSize, const st
     }
     if (wo.screenshotPath.empty()) UseThePlayersNumberFormat();
     std::unique_ptr<engine::Engine> eng = MakeEngine(common, std::make_unique<engine::SystemClock>());
-    eng->LoadScene(FirstScene(*eng));
+    CheckContent(*eng);
+    eng->LoadScene(startScene.empty() ? FirstScene(*eng) : startScene);
     return window::RunWindow(*eng, wo);
 #else
-    (void)common, (void)windowSize, (void)screenshot, (void)at, (void)clicks, (void)quitAt, (void)noVsync;
+    (void)common, (void)windowSize, (void)screenshot, (void)at, (void)clicks, (void)quitAt, (void)noVsync,
+        (void)startScene;
     std::cerr << "brannock: this build has no window; use `brannock sim`\n";
     return 1;
 #endif
@@ -191,6 +198,9 @@ int RunCli(int argc, char** argv) {
     play->add_flag("--no-vsync", noVsync, "Do not wait for the display's refresh");
     play->add_option("--click", clicks, "Click at X,Y (reference units) at game time T: X,Y@T (repeatable)")
         ->check(NotEmpty());
+    std::string playStart;
+    play->add_option("--start-scene", playStart, "Begin at this scene instead of the consent scene")
+        ->check(NotEmpty());
 
     auto* sim = cli.add_subcommand("sim", "Run the game headless at a fixed frame time");
     addCommon(*sim);
@@ -214,6 +224,9 @@ int RunCli(int argc, char** argv) {
     sim->add_option("--sample-every", so.sampleEvery, "Timeline step in game seconds (default 10)")
         ->check(Number<double>());
     sim->add_flag("--summary", so.summary, "Print the milestone table on stderr at the end");
+    sim->add_option("--start-scene", so.startScene,
+                    "Begin every start at this scene instead of the consent scene (e.g. GamePlayVivara)")
+        ->check(NotEmpty());
 
     auto* prefs = cli.add_subcommand("prefs", "List the stored keys with type and value; `prefs get KEY`");
     addCommon(*prefs);
@@ -275,7 +288,7 @@ int RunCli(int argc, char** argv) {
             }
             return RunSim(common, so);
         }
-        return RunPlay(common, windowSize, screenshot, at, clicks, quitAt, noVsync);
+        return RunPlay(common, windowSize, screenshot, at, clicks, quitAt, noVsync, playStart);
     } catch (const scenes::ContentError& e) {
         std::cerr << "brannock: " << e.what() << "\n";
         return 2;

@@ -45,7 +45,11 @@ bool IsStartScene(const std::string& scene) {
 std::string UnknownSceneMessage(const std::string& scene) {
     std::string names;
     for (const std::string& n : scenes::SceneNames()) names += (names.empty() ? "" : ", ") + n;
-    return "'" + scene + "' is not a scene; the scenes are " + names;
+    // The message is one line whatever the argument held.
+    std::string shown = scene;
+    for (char& c : shown)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+    return "'" + shown + "' is not a scene; the scenes are " + names;
 }
 
 void CheckContent(engine::Engine& engine) {

@@ -78,7 +78,8 @@ nlohmann::json CollectServices(engine::Engine&) {
     nlohmann::json reminders = nlohmann::json::array();
     if (const NotificationScript* n = NotificationScript::Instance.get())
         for (const NotificationScript::Scheduled& r : n->latestScheduling())
-            reminders.push_back({{"id", r.id}, {"delayMs", r.delayMs}, {"fireTime", r.fireTime.ToRoundTrip()}});
+            reminders.push_back(
+                {{"id", r.id}, {"delayMs", r.delayMs}, {"fireTime", r.fireTime.ToRoundTrip()}});
     j["pendingReminders"] = std::move(reminders);
     return j;
 }

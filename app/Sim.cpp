@@ -5,7 +5,6 @@
 #include <fstream>
 #include <iostream>
 #include <nlohmann/json.hpp>
-#include <optional>
 #include <vector>
 
 #include "app/Players.h"
@@ -47,7 +46,8 @@ std::string Validate(const SimOptions& o) {
     if (o.seconds + restarts * o.away + (o.pauseAt ? o.pauseAt->second : 0) > kMaxWallSpan)
         return "--away and --pause-at would move the wall clock more than 1000000000 seconds over the run";
     if (o.worlds < 0) return "--worlds must be non-negative";
-    if (!o.startScene.empty() && !IsStartScene(o.startScene)) return "--start-scene: " + UnknownSceneMessage(o.startScene);
+    if (!o.startScene.empty() && !IsStartScene(o.startScene))
+        return "--start-scene: " + UnknownSceneMessage(o.startScene);
     if (!(Within(o.sampleEvery, 0, kMaxSeconds) && AtLeastOneFrame(o.sampleEvery, o.dt)))
         return "--sample-every must be from the frame time up to 10000000 seconds";
     for (const std::string* p : {&o.csvPath, &o.svgPath}) {
@@ -117,8 +117,10 @@ int RunSim(const CommonOptions& common, const SimOptions& o) {
         return eng;
     };
     std::unique_ptr<engine::Engine> eng = boot(true);
-    // A restart that begins before the gameplay scene restores the economy only once that scene is in.
-    std::optional<size_t> restoreAwaited;
+    // Until the gameplay scene is in, a start shows the consent and loading scenes, which have no economy:
+    // the timeline skips them, and a restart's restored economy is read once the scene is there.
+    bool starting = true;
+    bool restoreAwaited = false;
     const long long frames = static_cast<long long>(std::ceil(o.seconds / o.dt - 1e-9));
     bool paused = false;
     double nextSample = 0, nextProgress = 0;
@@ -143,19 +145,20 @@ int RunSim(const CommonOptions& common, const SimOptions& o) {
             eng = boot(false);
             timeline.Restarted(pastGame);
             restartStates.push_back({{"time", pastGame}, {"before", before}, {"after", nullptr}});
-            restoreAwaited = restartStates.size() - 1;
+            starting = restoreAwaited = true;
         }
         if (restoreAwaited && TakeSnapshot(*eng).hasEconomy) {
-            restartStates[*restoreAwaited]["after"] = SavedPart(CollectState(*eng));
-            restoreAwaited.reset();
+            restartStates.back()["after"] = SavedPart(CollectState(*eng));
+            restoreAwaited = false;
         }
         player->Act(*eng);
         eng->Frame(o.dt);
         total = pastGame + eng->time.time;
         Snapshot snap = TakeSnapshot(*eng);
+        starting = starting && !snap.hasEconomy;
         timeline.Observe(total, snap);
         if (total + 1e-9 >= nextSample) {
-            timeline.Sample(total, snap);
+            if (!starting) timeline.Sample(total, snap);
             nextSample += o.sampleEvery;
         }
         if (o.progress && total >= nextProgress) {

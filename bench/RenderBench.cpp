@@ -33,6 +33,7 @@
 #include "app/window/Meshes.h"
 #include "app/window/SceneRenderer.h"
 #include "app/window/Window.h"
+#include "scenes/GameScenes.h"
 #include "workers/Block.h"
 
 extern char** environ;
@@ -50,11 +51,14 @@ std::filesystem::path FreshDataDir(const char* name) {
     return dir;
 }
 
-std::unique_ptr<engine::Engine> StartGame(const char* name) {
+// The gameplay scene at once, or, with `playersStart`, the start as `brannock play` runs it: the content
+// checked, then the consent scene, whose first frame shows the loading screen.
+std::unique_ptr<engine::Engine> StartGame(const char* name, bool playersStart = false) {
     app::CommonOptions common;
     common.dataDir = FreshDataDir(name);
     auto eng = app::MakeEngine(common, std::make_unique<engine::SystemClock>());
-    eng->LoadScene(app::FirstScene(*eng));
+    if (playersStart) app::CheckContent(*eng);
+    eng->LoadScene(playersStart ? app::FirstScene(*eng) : std::string(scenes::kGamePlay));
     return eng;
 }
 
@@ -277,7 +281,7 @@ double SpawnedAt() {
 
 int FirstFrameGame() {
     double spawned = SpawnedAt();
-    auto eng = StartGame("startup");
+    auto eng = StartGame("startup", true);
     window::WindowOptions wo;
     wo.quitAt = 0;  // close once the first frame is on screen
     wo.vsync = false;

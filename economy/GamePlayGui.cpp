@@ -3,11 +3,11 @@
 #include <stdexcept>
 
 #include "boosters/BasePanel.h"
+#include "boosters/BoosterManager.h"
 #include "economy/EventManagerScript.h"
 #include "economy/GameManager.h"
 
 engine::Ref<GamePlayGui> GamePlayGui::Instance;
-std::function<void()> GamePlayGui::refreshTimeWarpPrices;
 
 namespace {
 constexpr int kTargetFrameRate = 30;
@@ -33,6 +33,11 @@ void SetText(engine::Text* label, std::string text) {
 
 void SetInteractable(engine::Button* button, bool on) {
     if (button) button->interactable = on;
+}
+
+// The time-warp amounts follow the earning, so every way into the shop shows them fresh.
+void RefreshTimeWarpPrices() {
+    if (auto* boosters = BoosterManager::Instance.get()) boosters->UpdateTimeWrapsValues();
 }
 }  // namespace
 
@@ -182,15 +187,15 @@ void GamePlayGui::HidePopUp() {
 }
 
 void GamePlayGui::StoreButtonClick() {
-    if (refreshTimeWarpPrices) refreshTimeWarpPrices();
+    RefreshTimeWarpPrices();
 }
 
 void GamePlayGui::StoreCoinButtonClick() {
-    if (refreshTimeWarpPrices) refreshTimeWarpPrices();
+    RefreshTimeWarpPrices();
 }
 
 void GamePlayGui::StoreGemsButtonClick() {
-    if (refreshTimeWarpPrices) refreshTimeWarpPrices();
+    RefreshTimeWarpPrices();
 }
 
 void GamePlayGui::OpenShop(int section) {

@@ -20,8 +20,6 @@ class GamePlayGui : public engine::Component {
 
     /// The live panel; the first one created in a scene keeps the slot.
     static engine::Ref<GamePlayGui> Instance;
-    /// Refreshes the booster manager's time-warp prices; set by the booster manager while it exists.
-    static std::function<void()> refreshTimeWarpPrices;
 
     /// Shows the money total.
     engine::Text* totalMoney = nullptr;
@@ -84,11 +82,11 @@ class GamePlayGui : public engine::Component {
     void ShowPopUp(UI::BasePanel& basePanel);
     /// Pops the closed panel and shows the one below it again.
     void HidePopUp();
-    /// The store button: refreshes the time-warp prices.
+    /// The store button: refreshes the booster manager's time-warp prices, if there is a booster manager.
     void StoreButtonClick();
-    /// The coin-store button: refreshes the time-warp prices.
+    /// The coin-store button: refreshes the time-warp prices, as the store button does.
     void StoreCoinButtonClick();
-    /// The gem-store button: refreshes the time-warp prices.
+    /// The gem-store button: refreshes the time-warp prices, as the store button does.
     void StoreGemsButtonClick();
     /// Opens the shop on the panel stack, or keeps it when it is already on top, then scrolls it to
     /// `section` (-1: no scroll). Every way into the shop comes here.

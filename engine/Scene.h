@@ -51,12 +51,12 @@ class Scene {
 /// Fills a new scene with objects and their configuration. Logic runs later, in OnCreate.
 using SceneBuilder = std::function<void(Scene&)>;
 
-/// A background scene load. Activation waits until `allowActivation` is true.
+/// A background scene load. Activation waits until the scene is ready and `allowActivation` is true.
 struct AsyncLoad {
     std::string sceneName;
     /// Set to false to hold the loaded scene back; the engine activates it at a frame's end once true.
     bool allowActivation = true;
-    /// 0.9 when built and waiting, 1.0 when active.
+    /// Rises from 0 over the scene's load time to 0.9 when ready (and waiting), 1.0 when active.
     float progress = 0.0f;
     /// True once the scene has been activated.
     bool isDone = false;

@@ -16,8 +16,10 @@ Scheduler* g_resuming = nullptr;
 // Logs the exception being handled, which escaped `what` of a task of `owner`.
 void ReportUnhandled(const Ref<Component>& owner, bool hasOwner, const char* what) {
     const Component* c = owner.get();
-    LogUnhandled(c ? Describe(*c) : hasOwner ? "a destroyed component" : "a call without an owner", what,
-                 std::current_exception());
+    LogUnhandled(c          ? Describe(*c)
+                 : hasOwner ? "a destroyed component"
+                            : "a call without an owner",
+                 what, std::current_exception());
 }
 
 // Runs a delayed call or a routine up to its next wait. What it throws ends that call (a routine for good)

@@ -62,7 +62,8 @@ void Guarded(const Ref<SceneObject>& target, const char* what, const F& fn, Args
         fn(args...);
     } catch (...) {
         const SceneObject* o = target.get();
-        LogUnhandled(o ? "a tween of " + Describe(*o) : std::string("a tween"), what, std::current_exception());
+        LogUnhandled(o ? "a tween of " + Describe(*o) : std::string("a tween"), what,
+                     std::current_exception());
     }
 }
 }  // namespace

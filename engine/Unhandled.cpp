@@ -45,8 +45,8 @@ void LogUnhandled(std::string_view who, std::string_view callback, const std::ex
     } catch (...) {
         what = "an exception that is not a std::exception";
     }
-    GetLog().Error(OneLine("Unhandled exception in " + std::string(callback) + " of " + std::string(who) +
-                           ": " + what));
+    GetLog().Error(
+        OneLine("Unhandled exception in " + std::string(callback) + " of " + std::string(who) + ": " + what));
 }
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 // The main screen of the gameplay scene: the widget tree comes from scenes/content/ui_gameplay.json, checked
 // by ParseUiLayout; this builder creates it, attaches the panels' logic by object name and wires the buttons.
+#include <iterator>
 #include <map>
 #include <set>
 #include <stdexcept>
@@ -7,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "boosters/BasePanel.h"
+#include "boosters/BoosterManager.h"
 #include "boosters/NotEnoughPanel.h"
 #include "boosters/SettingPanel.h"
 #include "boosters/ShopPanel.h"
@@ -15,6 +18,7 @@
 #include "economy/LevelUpPanel.h"
 #include "engine/Render.h"
 #include "engine/Ui.h"
+#include "scenes/BoosterOptionsData.h"
 #include "scenes/Content.h"
 #include "scenes/GameScenes.h"
 #include "scenes/UiLayoutData.h"
@@ -25,6 +29,13 @@ namespace scenes {
 namespace {
 
 constexpr const char* kLayoutFile = "ui_gameplay.json";
+constexpr const char* kBoosterOptionsFile = "booster_options.json";
+
+// The options' limits are the manager's: what content may sell, a save may hold.
+static_assert(kMinBoosterMultiplier == BoosterManager::kMinBoosterFactor);
+static_assert(kMaxBoosterMultiplier == BoosterManager::kMaxBoosterFactor);
+static_assert(static_cast<int>(kMaxBoosterOptions) <= BoosterManager::kMaxActiveBoosters);
+static_assert(kMaxBoosterMinutes * 60 <= SpeedBoosterTimer::kMaxDurationSeconds);
 constexpr int kCoinSection = 0;
 constexpr int kGemSection = 1;
 
@@ -163,6 +174,79 @@ void OnClick(engine::Button& button, std::function<void()> fn) {
     button.AddListener(std::move(fn));
 }
 
+BoosterSprite Sprite(const BoosterIconData& icon) {
+    return {icon.sprite, V(icon.size)};
+}
+
+std::string Gems(int gems) {
+    return std::to_string(gems) + (gems == 1 ? " gem" : " gems");
+}
+
+/// The booster manager with its options, its countdown template, its panels and its buttons.
+void BuildBoosters(engine::Scene& scene, const Layout& ui, const UiLayoutData& layout, GamePlayGui& gui) {
+    const BoosterOptionsData options =
+        ParseBoosterOptions(content::Read(kBoosterOptionsFile), kBoosterOptionsFile, layout.boosterButtons);
+
+    engine::SceneObject& managerObject = scene.Create("BoosterManager");
+    auto& manager = managerObject.AddComponent<BoosterManager>();
+    // The countdown template stays hidden; every active booster gets a clone of it under the manager.
+    engine::SceneObject& timerTemplate = scene.Create("BoosterTimer", &managerObject);
+    timerTemplate.SetActive(false);
+    manager.boosterSpeedBoosterTimer = &timerTemplate.AddComponent<SpeedBoosterTimer>();
+
+    for (const BoosterOptionData& o : options.boosters) {
+        manager.boosterGemsRequired.push_back(o.gems);
+        manager.boosterTime.push_back(o.minutes);
+        manager.boosterFactor.push_back(o.multiplier);
+        manager.boosterIcon.push_back(Sprite(o.icon));
+        manager.headerBoosterIcon.push_back(Sprite(o.headerIcon));
+    }
+    for (const TimeWarpOptionData& o : options.timeWarps) {
+        manager.timeWarpGemsRequired.push_back(o.gems);
+        manager.jumpTime.push_back(o.minutes);
+    }
+    manager.timeTextAmount = &ui.Get<engine::Text>("TimeRewardAmountText");
+    manager.timeRewardPanel = &ui.Object("TimeRewardPanel");
+    manager.timeWarp30 = &ui.Get<engine::Text>("TimeWarp30Text");
+    manager.timeWarp60 = &ui.Get<engine::Text>("TimeWarp60Text");
+    manager.timeWarp120 = &ui.Get<engine::Text>("TimeWarp120Text");
+    manager.boosterPanel = &ui.Object("BoosterPanel");
+    manager.iconImage = &ui.Get<engine::Image>("BoosterIconImage");
+    manager.headerIconImage = &ui.Get<engine::Image>("BoosterHeaderIcon");
+    manager.timerPanel = &ui.Object("BoosterTimerPanel");
+    manager.timerText = &ui.Get<engine::Text>("BoosterTimerText");
+    manager.multiplierBoosterText = &ui.Get<engine::Text>("BoosterMultiplierText");
+
+    BoosterManager* m = &manager;
+    for (size_t i = 0; i < options.boosters.size(); ++i) {
+        const BoosterOptionData& o = options.boosters[i];
+        const std::string option = "BoosterOption" + std::to_string(i);
+        ui.Get<engine::Text>(option + "Text").text =
+            "x" + std::to_string(o.multiplier) + " speed for " + std::to_string(o.minutes) + " min";
+        ui.Get<engine::Text>(option + "PriceText").text = Gems(o.gems);
+        const int index = static_cast<int>(i);
+        OnClick(ui.Get<engine::Button>(option + "Button"), [m, index] { m->OnBoosterButtonClick(index); });
+    }
+    const char* warps[] = {"TimeWarp30", "TimeWarp60", "TimeWarp120"};
+    static_assert(std::size(warps) == std::size(kTimeWarpMinutes));
+    for (size_t i = 0; i < options.timeWarps.size(); ++i) {
+        ui.Get<engine::Text>(std::string(warps[i]) + "PriceText").text =
+            "for " + Gems(options.timeWarps[i].gems);
+        const int index = static_cast<int>(i);
+        OnClick(ui.Get<engine::Button>(std::string(warps[i]) + "Button"),
+                [m, index] { m->On_Time_Warp_ButtonClick(index); });
+    }
+    OnClick(ui.Get<engine::Button>("TimeWarpCollectButton"), [m] { m->OnTimeWarpCollectButtonClick(); });
+    OnClick(ui.Get<engine::Button>("BoosterPanelCloseButton"), [m] { m->HideBoosterPanel(); });
+
+    // The booster panel opens on the upgrade panel's stack, like the shop.
+    auto& boosterShop = ui.Object("BoosterShopPanel").AddComponent<UI::BasePanel>();
+    GamePlayGui* g = &gui;
+    UI::BasePanel* bs = &boosterShop;
+    OnClick(ui.Get<engine::Button>("BoostersButton"), [g, bs] { g->ShowPopUp(*bs); });
+    OnClick(ui.Get<engine::Button>("BoosterShopCloseButton"), [bs] { bs->ClosePanel(); });
+}
+
 }  // namespace
 
 void BuildGamePlayUi(engine::Scene& scene) {
@@ -262,6 +346,9 @@ void BuildGamePlayUi(engine::Scene& scene) {
         ne->ShopButtonClick();
         g->OpenShop(kGemSection);
     });
+
+    // After every other component of the scene: the manager restores the saved boosters at its start.
+    BuildBoosters(scene, ui, layout, gui);
 }
 
 }  // namespace scenes

@@ -43,8 +43,8 @@ struct LoadingScreenData {
     LoadingDotsData dots;
 };
 
-/// Parses and checks a loading-screen file; throws ContentError naming `fileName` and the section and field at
-/// fault.
+/// Parses and checks a loading-screen file; throws ContentError naming `fileName` and the section and field
+/// at fault.
 LoadingScreenData ParseLoadingScreen(std::string_view jsonText, std::string_view fileName);
 
 }  // namespace scenes

@@ -51,7 +51,8 @@ engine::SceneObject& CreateScreen(engine::Scene& scene, engine::SceneObject& par
     blink.timeToBlink = d.timeToBlink;
     for (int i = 0; i < d.count; ++i) {
         engine::SceneObject& dot = scene.Create("LoadingDot" + std::to_string(i + 1), &row);
-        dot.SetLocalPosition({(static_cast<float>(i) - static_cast<float>(d.count - 1) / 2) * d.spacing, 0, 0});
+        dot.SetLocalPosition(
+            {(static_cast<float>(i) - static_cast<float>(d.count - 1) / 2) * d.spacing, 0, 0});
         auto& img = dot.AddComponent<engine::Image>();
         img.size = img.nativeSize = {d.size, d.size};
         img.sprite = "dot";

@@ -55,6 +55,29 @@ constexpr std::pair<std::string_view, Wired> kWired[] = {
     {"ShopGemsTabButton", Wired::Button},
     {"NotEnoughCloseButton", Wired::Button},
     {"NotEnoughShopButton", Wired::Button},
+    // Speed boosters and time warps.
+    {"BoosterShopPanel", Wired::Object},
+    {"BoosterPanel", Wired::Object},
+    {"BoosterTimerPanel", Wired::Object},
+    {"TimeRewardPanel", Wired::Object},
+    {"BoosterIconImage", Wired::Image},
+    {"BoosterHeaderIcon", Wired::Image},
+    {"BoosterTimerText", Wired::Text},
+    {"BoosterMultiplierText", Wired::Text},
+    {"TimeRewardAmountText", Wired::Text},
+    {"TimeWarp30Text", Wired::Text},
+    {"TimeWarp60Text", Wired::Text},
+    {"TimeWarp120Text", Wired::Text},
+    {"TimeWarp30PriceText", Wired::Text},
+    {"TimeWarp60PriceText", Wired::Text},
+    {"TimeWarp120PriceText", Wired::Text},
+    {"BoostersButton", Wired::Button},
+    {"BoosterShopCloseButton", Wired::Button},
+    {"BoosterPanelCloseButton", Wired::Button},
+    {"TimeWarp30Button", Wired::Button},
+    {"TimeWarp60Button", Wired::Button},
+    {"TimeWarp120Button", Wired::Button},
+    {"TimeWarpCollectButton", Wired::Button},
 };
 
 UiVec2 ReadPos(const json& j, const Where& w) {
@@ -95,6 +118,7 @@ class Parser {
         ReadTree(Need(root, top_, "widgets"), layout.widgets);
         if (const json* settings = Find(root, "settings")) ReadSettings(*settings, layout.settings);
         CheckWired(layout.widgets);
+        layout.boosterButtons = CheckBoosterButtons(layout.widgets);
         return layout;
     }
 
@@ -228,34 +252,58 @@ class Parser {
     }
 
     void CheckWired(const std::vector<UiWidgetData>& widgets) const {
-        for (const auto& [name, need] : kWired) {
-            const Where w = Owner(std::string(name));
-            auto it = index_.find(name);
-            // index_ counts the canvas first, so widget i sits at i + 1.
-            if (it == index_.end() || it->second == 0) w.Fail("missing (the game needs it)");
-            const UiWidgetData& d = widgets[it->second - 1];
-            const char* kind = nullptr;
-            switch (need) {
-                case Wired::Object:
-                    break;
-                case Wired::Image:
-                    if (!d.image) kind = "an image";
-                    break;
-                case Wired::Text:
-                    if (!d.text) kind = "a text";
-                    break;
-                case Wired::Button:
-                    if (!d.button) kind = "a button";
-                    break;
-                case Wired::Toggle:
-                    if (!d.toggle) kind = "a toggle";
-                    break;
-                case Wired::Scroll:
-                    if (!d.scroll) kind = "a scroll view";
-                    break;
-            }
-            if (kind) w.Fail(std::string("must be ") + kind + " (the game wires it as one)");
+        for (const auto& [name, need] : kWired) CheckWidget(widgets, name, need);
+    }
+
+    // The numbered booster buttons with their two labels each, from 0 without a gap; returns how many.
+    size_t CheckBoosterButtons(const std::vector<UiWidgetData>& widgets) const {
+        auto name = [](size_t i, const char* what) { return "BoosterOption" + std::to_string(i) + what; };
+        size_t count = 0;
+        while (count <= kMaxBoosterButtons && index_.count(name(count, "Button")) != 0) ++count;
+        if (count == 0) Owner(name(0, "Button")).Fail("missing (the game needs at least one booster button)");
+        if (count > kMaxBoosterButtons)
+            Owner(name(count - 1, "Button"))
+                .Fail("more than the " + std::to_string(kMaxBoosterButtons) + " booster buttons allowed");
+        for (size_t i = count + 1; i <= kMaxBoosterButtons; ++i)
+            if (index_.count(name(i, "Button")) != 0)
+                Owner(name(i, "Button"))
+                    .Fail("booster buttons are numbered from 0 without a gap, and " + name(count, "Button") +
+                          " is missing");
+        for (size_t i = 0; i < count; ++i) {
+            CheckWidget(widgets, name(i, "Button"), Wired::Button);
+            CheckWidget(widgets, name(i, "Text"), Wired::Text);
+            CheckWidget(widgets, name(i, "PriceText"), Wired::Text);
         }
+        return count;
+    }
+
+    void CheckWidget(const std::vector<UiWidgetData>& widgets, std::string_view name, Wired need) const {
+        const Where w = Owner(std::string(name));
+        auto it = index_.find(name);
+        // index_ counts the canvas first, so widget i sits at i + 1.
+        if (it == index_.end() || it->second == 0) w.Fail("missing (the game needs it)");
+        const UiWidgetData& d = widgets[it->second - 1];
+        const char* kind = nullptr;
+        switch (need) {
+            case Wired::Object:
+                break;
+            case Wired::Image:
+                if (!d.image) kind = "an image";
+                break;
+            case Wired::Text:
+                if (!d.text) kind = "a text";
+                break;
+            case Wired::Button:
+                if (!d.button) kind = "a button";
+                break;
+            case Wired::Toggle:
+                if (!d.toggle) kind = "a toggle";
+                break;
+            case Wired::Scroll:
+                if (!d.scroll) kind = "a scroll view";
+                break;
+        }
+        if (kind) w.Fail(std::string("must be ") + kind + " (the game wires it as one)");
     }
 
     Where top_;

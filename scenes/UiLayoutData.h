@@ -29,6 +29,8 @@ inline constexpr size_t kMaxUiDepth = 32;
 inline constexpr int kMaxSortOrder = 1000;
 /// The gems the level-up panel may ask for.
 inline constexpr int kMaxLevelUpGemPrice = 1000000;
+/// Booster buttons on the booster panel, "BoosterOption0Button" up: one per booster option.
+inline constexpr size_t kMaxBoosterButtons = 8;
 
 // A point or extent in reference units.
 struct UiVec2 {
@@ -96,6 +98,9 @@ struct UiLayoutData {
     int sortOrder = 0;
     std::vector<UiWidgetData> widgets;  // depth first in file order: every parent before its children
     UiSettingsData settings;
+    /// How many booster buttons the booster panel has: "BoosterOption0Button" to "BoosterOption<n-1>Button",
+    /// each with the labels "BoosterOption<i>Text" and "BoosterOption<i>PriceText"; 1 to kMaxBoosterButtons.
+    size_t boosterButtons = 0;
 };
 
 /// Parses and checks a layout file, including that every widget the gameplay screen wires by name is there

@@ -7,6 +7,10 @@ AppEventResult AppEvents::Handle(engine::Engine& engine, const SDL_Event& event)
         engine.SendQuit();
         return AppEventResult::Quit;
     }
+    if (event.type == SDL_APP_LOWMEMORY) {
+        engine.SendLowMemory();
+        return AppEventResult::None;
+    }
     if (event.type != SDL_WINDOWEVENT) return AppEventResult::None;
     switch (event.window.event) {
         case SDL_WINDOWEVENT_FOCUS_LOST:

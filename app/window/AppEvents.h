@@ -1,4 +1,5 @@
-// Window-manager events that the game hears as application messages (focus, pause, quit).
+// Window-manager and system events that the game hears as application messages (focus, pause, quit, low
+// memory).
 #pragma once
 #include <SDL.h>
 
@@ -9,7 +10,8 @@ namespace window {
 /// What the main loop should do after an event.
 enum class AppEventResult { None, Quit };
 
-/// Forwards focus changes, minimise/restore and close to the engine's application messages.
+/// Forwards focus changes, minimise/restore, close and the system's low-memory warning to the engine's
+/// application messages.
 class AppEvents {
   public:
     /// Sends the matching message for `event`; Quit after a close, once the engine has had SendQuit.

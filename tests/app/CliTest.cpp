@@ -96,6 +96,9 @@ TEST_F(CliTest, BadOptionsGiveOneLineAndCodeTwoAndFailedWritesCodeOne) {
         {"play --window 12", 2},
         {"play --at nan", 2},
         {"play --click nan,5@1", 2},
+        {"sim --start-scene Nowhere", 2},
+        {"sim --start-scene ''", 2},
+        {"play --start-scene Nowhere", 2},
         {"prefs --data-dir " + aFile, 2},
         {"sim --data-dir " + aFile + " --seconds 1", 2},
         // A full disk loses the output: a failed write, not a bad option.
@@ -131,8 +134,10 @@ TEST_F(CliTest, CommonOptionsWorkBeforeAndAfterTheSubcommand) {
         // The save in the data dir is the one listed.
         {"prefs", D(), "", 0, "TotalDiamonds\tint\t40"},
         {"prefs", D(), "get TotalDiamonds", 0, "40"},
-        // The run uses the save (its gems) and logs to stderr.
-        {"sim", D() + " --verbose", "--seconds 1 --report", 0, "\"totalDiamonds\":40"},
+        // The run uses the save (its gems, once the gameplay scene is in after the loading screen) and logs
+        // to
+        // stderr.
+        {"sim", D() + " --verbose", "--seconds 6 --report", 0, "\"totalDiamonds\":40"},
         {"sim", D() + " --verbose", "--seconds 1", 0, "prefs:"},
         // The content folder is read: its fault stops the start, before any window opens.
         {"sim", D() + " " + brokenDir, "--seconds 1", 2, "entryPath"},
@@ -179,6 +184,17 @@ TEST_F(CliTest, EveryContentFaultExitsTwoWithOneLineNamingTheFileAndThePlace) {
         {"layout not JSON",
          [](const std::filesystem::path& c) { WriteText(c / "ui_gameplay.json", "widgets"); },
          {"ui_gameplay.json"}},
+        // The start-up scene's content is checked at start too, though its scene comes later.
+        {"loading screen limit",
+         [](const std::filesystem::path& c) {
+             auto j = ReadJson(c / "ui_loading.json");
+             j["dots"]["count"] = 0;
+             WriteText(c / "ui_loading.json", j.dump());
+         },
+         {"ui_loading.json", "dots", "count"}},
+        {"loading screen missing",
+         [](const std::filesystem::path& c) { std::filesystem::remove(c / "ui_loading.json"); },
+         {"ui_loading.json"}},
     };
     for (const Case& c : cases) {
         auto content = Content(std::string("content-") + std::to_string(&c - cases), c.edit);

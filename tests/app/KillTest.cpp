@@ -190,7 +190,9 @@ TEST(KillTest, EveryKillLeavesTheLastSaveThatCompleted) {
         LogTail tail(dir / "brannock.log");
         const pid_t pid = Spawn({"brannock", "--data-dir", dir.path().string(), "sim", "--seconds", "100000",
                                  "--policy", "greedy", "--seed", std::to_string(kill), "--restart-every",
-                                 restartEvery, "--pause-at", pauseAt, "--away", kill % 3 ? "0" : "120"});
+                                 restartEvery, "--pause-at", pauseAt, "--away", kill % 3 ? "0" : "120",
+                                 // Restarts come sooner than the loading screen's 5 s: straight to the game.
+                                 "--start-scene", "GamePlayVivara"});
         ASSERT_GT(pid, 0);
         // A quarter of the kills come at any moment from the start, a quarter at any moment once the store is
         // open (a sanitized build takes long to start), half right as a save begins: a save takes a fraction

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <new>
 #include <nlohmann/json.hpp>
 #include <regex>
@@ -173,6 +174,64 @@ TEST_F(SimTest, SameSeedAndOptionsEndInTheSameState) {
     EXPECT_EQ(a, b);
     auto c = Sim(dir / "a", "--policy greedy --seconds 300");
     EXPECT_NE(a, c);
+}
+
+TEST_F(SimTest, APlayersStartReachesTheGameplaySceneFiveSecondsAfterTheLoadingScreenStarts) {
+    const struct {
+        const char* args;
+        const char* scene;
+    } cases[] = {
+        {"--seconds 0.1", "singletonScene"},
+        {"--seconds 5", "singletonScene"},
+        {"--seconds 5.1", "GamePlayVivara"},
+        {"--start-scene GamePlayVivara --seconds 0.1", "GamePlayVivara"},
+        {"--start-scene singletonScene --seconds 5.05", "GamePlayVivara"},
+        {"--start-scene ResetScene --seconds 0.1", "GamePlayVivara"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args);
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        auto r = Sim(dir, c.args);
+        ASSERT_FALSE(r.is_discarded());
+        EXPECT_EQ(r["scene"], c.scene);
+        EXPECT_EQ(r.contains("totalMoney"), std::string(c.scene) == "GamePlayVivara");
+    }
+}
+
+// Seconds from the report's round-trip moment `from` to `to`.
+double Between(const nlohmann::json& from, const nlohmann::json& to) {
+    auto a = engine::DateTime::ParseRoundTrip(from.get<std::string>());
+    auto b = engine::DateTime::ParseRoundTrip(to.get<std::string>());
+    EXPECT_TRUE(a && b) << from << " " << to;
+    return a && b ? b->SecondsSince(*a) : 0;
+}
+
+TEST_F(SimTest, EveryRestartIsANewProcessThatPassesTheLoadingScreenAndCarriesOnlyTheStore) {
+    auto r = Sim(dir, "--policy greedy --seconds 130 --restart-every 60");
+    ASSERT_FALSE(r.is_discarded());
+    EXPECT_EQ(r["scene"], "GamePlayVivara");
+    // Three starts, each counted by a session counter of its own.
+    EXPECT_EQ(r["session_count"], 3);
+    // The launch date is the first start's, read back from the store.
+    const nlohmann::json start = "2026-12-22T10:00:00.0000000+00:00";
+    EXPECT_NEAR(Between(start, r["launch_date"]), 0.0, 0.1);
+    // The economy each quit saved is what the next start restores, once its gameplay scene is in.
+    ASSERT_EQ(r["restartStates"].size(), 2u);
+    for (auto& rs : r["restartStates"]) {
+        EXPECT_EQ(rs["before"], rs["after"]) << rs.dump(1);
+        EXPECT_GT(rs["before"]["countIndex"].get<int>(), 1);
+    }
+    // The reminders of the latest scheduling: the third start's, its counter at 3.
+    const auto& reminders = r["pendingReminders"];
+    ASSERT_EQ(reminders.size(), 7u);
+    const std::map<int, int> days{{1, 5}, {2, 6}, {3, 7}, {4, 1}, {5, 2}, {7, 4}, {8, 15}};
+    for (const auto& rem : reminders) {
+        const int id = rem["id"];
+        ASSERT_TRUE(days.count(id)) << id;
+        EXPECT_EQ(rem["delayMs"].get<int64_t>(), days.at(id) * int64_t{86'400'000}) << id;
+        EXPECT_NEAR(Between(start, rem["fireTime"]), 120.0 + days.at(id) * 86400.0, 0.1) << id;
+    }
 }
 
 TEST_F(SimTest, CsvAndSvgAreWellFormed) {

@@ -16,8 +16,6 @@ using Names = std::vector<std::string>;
 
 TEST_F(PanelsTest, OnePanelAtATimeUnlessTheNoticeLeadsToTheShop) {
     Start(LevelReadyPrefs(0));
-    int priceRefreshes = 0;
-    GamePlayGui::refreshTimeWarpPrices = [&priceRefreshes] { ++priceRefreshes; };
 
     ASSERT_TRUE(Press("LevelButton"));
     ASSERT_TRUE(Press("SettingsButton"));  // refused: the level-up panel is open
@@ -29,9 +27,10 @@ TEST_F(PanelsTest, OnePanelAtATimeUnlessTheNoticeLeadsToTheShop) {
     // Too few gems: the notice appears beside the stack and its shop button opens the shop over the panel.
     ASSERT_TRUE(Press("LevelUpGemsButton"));
     ASSERT_TRUE(Shown("NotEnoughPanel"));
-    priceRefreshes = 0;
+    // The way into the shop refreshes the time-warp amounts, which follow the earning per block.
+    gm().updatedRewardAmount = Money(1000.0);
     ASSERT_TRUE(Press("NotEnoughShopButton"));
-    EXPECT_EQ(priceRefreshes, 1);
+    EXPECT_EQ(Label("TimeWarp30Text"), "$157.0K");
     EXPECT_FALSE(Shown("NotEnoughPanel"));
     EXPECT_EQ(gui().openPanelNames(), (Names{"LevelUpPanel", "ShopPanel"}));
     EXPECT_FALSE(Shown("LevelUpPanel"));

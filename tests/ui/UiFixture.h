@@ -25,7 +25,6 @@ class GamePlayFixture : public testing::Test {
     void TearDown() override {
         eng.reset();
         UI::LevelUpPanel::showCoinsParticle = nullptr;
-        GamePlayGui::refreshTimeWarpPrices = nullptr;
     }
 
     /// Starts the game on `prefs` (a fresh in-memory store when none is given).

@@ -16,6 +16,7 @@ class Listener : public engine::Component {
     void OnFocus(bool f) override { log->push_back(f ? "focus" : "blur"); }
     void OnPause(bool p) override { log->push_back(p ? "pause" : "resume"); }
     void OnQuit() override { log->push_back("quit"); }
+    void OnLowMemory() override { log->push_back("low memory"); }
 };
 
 SDL_Event WindowEvent(Uint8 what) {
@@ -39,6 +40,13 @@ TEST(AppEvents, WindowEventsBecomeApplicationMessagesOncePerChange) {
         EXPECT_EQ(events.Handle(eng, WindowEvent(what)), window::AppEventResult::None);
     EXPECT_EQ(log, (std::vector<std::string>{"blur", "focus", "pause", "resume"}));
     EXPECT_FALSE(events.minimised());
+
+    // The system's warning reaches the game each time it comes.
+    SDL_Event lowMemory{};
+    lowMemory.type = SDL_APP_LOWMEMORY;
+    log.clear();
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(events.Handle(eng, lowMemory), window::AppEventResult::None);
+    EXPECT_EQ(log, (std::vector<std::string>{"low memory", "low memory"}));
 
     EXPECT_EQ(events.Handle(eng, WindowEvent(SDL_WINDOWEVENT_CLOSE)), window::AppEventResult::Quit);
     EXPECT_EQ(log.back(), "quit");
