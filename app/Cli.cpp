@@ -214,6 +214,8 @@ int RunCli(int argc, char** argv) {
     sim->add_flag("--report", so.report, "Print one JSON object with the final state on stdout");
     sim->add_option("--policy", so.policy, "Scripted player: idle, greedy or random (default idle)");
     sim->add_option("--seed", so.seed, "Seed of the scripted player (default 1)")->check(Number<uint64_t>());
+    sim->add_flag("--buy-boosters", so.buyBoosters,
+                  "The greedy player spends its gems on speed boosters and time warps");
     sim->add_option("--restart-every", so.restartEvery, "Quit and restart the game every S game seconds")
         ->check(Number<double>());
     sim->add_option("--away", so.away, "Wall seconds away between restarts")->check(Number<double>());

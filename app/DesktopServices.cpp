@@ -1,6 +1,7 @@
 #include "app/DesktopServices.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <nlohmann/json.hpp>
@@ -18,8 +19,10 @@ using ordered_json = nlohmann::ordered_json;
 ordered_json ParamsJson(const std::optional<EventParams>& parameters) {
     if (!parameters) return nullptr;
     ordered_json out = ordered_json::object();
-    for (const auto& [key, value] : *parameters)
-        std::visit([&out, &key](const auto& v) { out[key] = v; }, value);
+    for (const auto& entry : *parameters) {
+        const std::string& key = entry.first;
+        std::visit([&out, &key](const auto& v) { out[key] = v; }, entry.second);
+    }
     return out;
 }
 
@@ -125,6 +128,96 @@ void DesktopNotifications::ClearNotifications() {
         Write(pending);
 }
 
+// ---- attribution ----------------------------------------------------------------------------------------
+
+class DesktopAttribution::Instance final : public AttributionInstance {
+  public:
+    explicit Instance(DesktopAttribution& sdk) : sdk_(sdk) {}
+    void Connect() override { sdk_.Append("connect"); }
+    void OptIn() override { sdk_.Append("optIn"); }
+    void SendEvent(std::string_view name) override { sdk_.Append("sendEvent", name); }
+    void SendEvent(std::string_view name, std::string_view value) override {
+        sdk_.Append("sendEvent", name, value);
+    }
+
+  private:
+    DesktopAttribution& sdk_;
+};
+
+DesktopAttribution::DesktopAttribution(engine::Engine& engine, std::filesystem::path file)
+    : engine_(engine), file_(std::move(file)) {}
+
+DesktopAttribution::~DesktopAttribution() = default;
+
+AttributionInstance& DesktopAttribution::GetInstance(std::string_view apiKey) {
+    // The key picks the instance and goes no further: not to the file, not to the log.
+    Append("getInstance");
+    auto it = instances_.find(apiKey);
+    if (it == instances_.end())
+        it = instances_.emplace(std::string(apiKey), std::make_unique<Instance>(*this)).first;
+    return *it->second;
+}
+
+void DesktopAttribution::Append(std::string_view call, std::optional<std::string_view> name,
+                                std::optional<std::string_view> value) {
+    ordered_json line = {{"time", engine_.clock().Now().ToRoundTrip()}, {"call", std::string(call)}};
+    if (name) line["name"] = std::string(*name);
+    if (value) line["value"] = std::string(*value);
+    std::ofstream out(file_, std::ios::app);
+    out << line.dump(-1, ' ', false, ordered_json::error_handler_t::replace) << '\n';
+    out.flush();
+    if (!out && !failureLogged_) {
+        failureLogged_ = true;
+        engine_.log().Error("attribution: cannot write " + file_.string() + "; later calls are lost too");
+    }
+}
+
+// ---- region ---------------------------------------------------------------------------------------------
+
+std::optional<std::string> RegionCode(std::string_view code) {
+    if (code.size() != 2) return std::nullopt;
+    std::string out;
+    for (char c : code) {
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        if (c < 'A' || c > 'Z') return std::nullopt;
+        out += c;
+    }
+    return out;
+}
+
+std::optional<std::string> LocaleRegion(std::string_view locale) {
+    // language[_territory][.codeset][@modifier]
+    locale = locale.substr(0, locale.find_first_of(".@"));
+    const size_t underscore = locale.find('_');
+    if (underscore == std::string_view::npos) return std::nullopt;
+    return RegionCode(locale.substr(underscore + 1));
+}
+
+DesktopRegion::DesktopRegion(engine::Engine& engine, std::optional<std::string> given)
+    : engine_(engine), given_(std::move(given)) {}
+
+std::optional<std::string> DesktopRegion::Region() {
+    if (answer_) return *answer_;
+    if (given_) {
+        answer_ = RegionCode(*given_);
+    } else if (const char* env = std::getenv(kRegionVariable); env && *env) {
+        answer_ = RegionCode(env);
+        if (!*answer_)
+            engine_.log().Debug(std::string(kRegionVariable) +
+                                " is not a two-letter region code; the game runs without a region");
+    } else {
+        std::optional<std::string> fromLocale;
+        for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+            if (const char* value = std::getenv(name); value && *value) {
+                fromLocale = LocaleRegion(value);
+                break;
+            }
+        }
+        answer_ = fromLocale;
+    }
+    return *answer_;
+}
+
 // ---- the set and the listing ----------------------------------------------------------------------------
 
 void InstallDesktopServices(engine::Engine& engine, const std::filesystem::path& dataDir) {
@@ -133,6 +226,12 @@ void InstallDesktopServices(engine::Engine& engine, const std::filesystem::path&
     platform.localNotifications =
         std::make_unique<DesktopNotifications>(engine, dataDir / kNotificationsFile);
     platform.vibration = std::make_unique<DesktopVibration>(engine.log());
+    platform.attribution = std::make_unique<DesktopAttribution>(engine, dataDir / kAttributionFile);
+    platform.region = std::make_unique<DesktopRegion>(engine, std::nullopt);
+}
+
+void InstallRegion(engine::Engine& engine, const std::optional<std::string>& region) {
+    if (region) Platform::Of(engine).region = std::make_unique<DesktopRegion>(engine, region);
 }
 
 std::vector<PendingReminder> ReadPendingReminders(const std::filesystem::path& dataDir) {

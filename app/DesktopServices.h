@@ -1,10 +1,14 @@
-// The desktop stand-ins for the phone's SDKs: analytics events go to a JSON-lines file, pending reminders
-// to a JSON file, vibrations to the log, all in the data directory, so that a run can be checked afterwards.
+// The desktop stand-ins for the phone's SDKs: analytics events and attribution calls go to JSON-lines files,
+// pending reminders to a JSON file, vibrations to the log, all in the data directory, so that a run can be
+// checked afterwards. The region comes from the command line, the environment or the locale.
 #pragma once
 #include <cstdint>
 #include <filesystem>
 #include <iosfwd>
+#include <map>
+#include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -18,6 +22,10 @@ namespace app {
 inline constexpr const char* kEventsFile = "events.jsonl";
 /// The reminders waiting to be shown.
 inline constexpr const char* kNotificationsFile = "notifications.json";
+/// The attribution SDK's calls of every run, one JSON object a line.
+inline constexpr const char* kAttributionFile = "attribution.jsonl";
+/// The environment variable that names the region when the command line does not.
+inline constexpr const char* kRegionVariable = "BRANNOCK_REGION";
 
 /// The app-events stand-in: initialising finishes on the frame after Init, as the phone SDK finishes
 /// later; each event becomes the line {"time", "name", "params"} appended to its file ("params" is null
@@ -54,8 +62,53 @@ class DesktopNotifications final : public LocalNotifications {
     std::filesystem::path file_;
 };
 
-/// Puts the desktop stand-ins into `engine`'s platform, their files in `dataDir`.
+/// The attribution stand-in: every get-instance, connect, opt-in and send-event call becomes the line
+/// {"time", "call"} (with "name" and "value" for an event) appended to its file. The API key is never written.
+class DesktopAttribution final : public AttributionSdk {
+  public:
+    /// A stand-in on `engine`'s wall clock, appending to `file`.
+    DesktopAttribution(engine::Engine& engine, std::filesystem::path file);
+    ~DesktopAttribution() override;
+    AttributionInstance& GetInstance(std::string_view apiKey) override;
+
+  private:
+    class Instance;
+    friend class Instance;
+    void Append(std::string_view call, std::optional<std::string_view> name = std::nullopt,
+                std::optional<std::string_view> value = std::nullopt);
+    engine::Engine& engine_;
+    std::filesystem::path file_;
+    std::map<std::string, std::unique_ptr<Instance>, std::less<>> instances_;
+    bool failureLogged_ = false;
+};
+
+/// `code` as a region: two ASCII letters, upper-cased ("gb" is GB); nothing for anything else.
+std::optional<std::string> RegionCode(std::string_view code);
+/// The territory of a locale name such as "en_GB.UTF-8" or "de_DE@euro", upper-cased; nothing for "C",
+/// "POSIX" and names without a two-letter territory.
+std::optional<std::string> LocaleRegion(std::string_view locale);
+
+/// The region stand-in: `given` (the command line's --region) when set, else the environment variable
+/// BRANNOCK_REGION when set and not empty (a value that is no two-letter code means no region, with one log
+/// line), else the territory of the locale (LC_ALL, LC_MESSAGES, LANG, the first one set), else nothing.
+/// Worked out once, at the first question.
+class DesktopRegion final : public RegionQuery {
+  public:
+    DesktopRegion(engine::Engine& engine, std::optional<std::string> given);
+    std::optional<std::string> Region() override;
+
+  private:
+    engine::Engine& engine_;
+    std::optional<std::string> given_;
+    std::optional<std::optional<std::string>> answer_;
+};
+
+/// Puts the desktop stand-ins into `engine`'s platform, their files in `dataDir`; the region from the
+/// environment or the locale.
 void InstallDesktopServices(engine::Engine& engine, const std::filesystem::path& dataDir);
+/// When `region` is set (a code as RegionCode gives it), makes it the region of `engine`'s run in place of the
+/// environment's or the locale's; otherwise changes nothing.
+void InstallRegion(engine::Engine& engine, const std::optional<std::string>& region);
 
 /// The pending reminders of `dataDir`, soonest first (equal moments by id); none when the file is absent.
 /// Throws PendingRemindersError when the file cannot be read or does not hold to its form.

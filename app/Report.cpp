@@ -1,5 +1,6 @@
 #include "app/Report.h"
 
+#include "boosters/BoosterManager.h"
 #include "economy/GameManager.h"
 #include "economy/GamePlayGui.h"
 #include "economy/HudScript.h"
@@ -67,7 +68,20 @@ nlohmann::json CollectState(engine::Engine& engine) {
         j["levelFillBarProgress"] = hud->levelFillBarProgress();
     }
     if (auto* gui = GamePlayGui::Instance.get()) j["openPanels"] = gui->openPanelNames();
+    if (const BoosterManager* boosters = BoosterManager::Instance.get()) {
+        j["currentBoosterSpeed"] = boosters->currentBoosterSpeed;
+        nlohmann::json active = nlohmann::json::array();
+        for (const BoosterManager::BoosterState& b : boosters->activeBoosterStates())
+            active.push_back({{"speed", b.speed}, {"count", b.count}, {"remainingTime", b.remainingTime}});
+        j["activeBoosters"] = std::move(active);
+        j["pendingTimeWarp"] = boosters->tmpMoney.ToString();
+    }
     return j;
+}
+
+bool BoosterRestoreSettled(engine::Engine&) {
+    const BoosterManager* boosters = BoosterManager::Instance.get();
+    return !boosters || boosters->restoreSettled();
 }
 
 nlohmann::json CollectServices(engine::Engine&) {

@@ -28,8 +28,14 @@ struct Snapshot {
 /// Reads the snapshot; `withText` also formats the money text.
 Snapshot TakeSnapshot(engine::Engine& engine, bool withText = false);
 
-/// Every reported field of the game's current state.
+/// Every reported field of the game's current state; with a booster manager also "currentBoosterSpeed",
+/// "activeBoosters" ({"speed", "count", "remainingTime"} per multiplier, in the manager's order) and
+/// "pendingTimeWarp" (the time-warp money waiting to be collected, as text).
 nlohmann::json CollectState(engine::Engine& engine);
+
+/// Whether the booster manager has restored and applied the saved boosters, which it does a moment after
+/// the gameplay scene starts (true when there is no booster manager).
+bool BoosterRestoreSettled(engine::Engine& engine);
 
 /// The services' part of a report: "session_count" and "launch_date" from the preferences, and
 /// "pendingReminders", the reminders of the latest scheduling as {"id", "delayMs", "fireTime"} in the order

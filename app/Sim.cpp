@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <vector>
 
+#include "app/DesktopServices.h"
 #include "app/Players.h"
 #include "app/Report.h"
 #include "app/Timeline.h"
@@ -88,13 +89,21 @@ void DrawProgress(double t, double total, const nlohmann::json& s, int world) {
     std::fflush(stderr);
 }
 
-// The fields a quit saves and a start restores.
+// The fields a quit saves and a start restores at once.
 nlohmann::json SavedPart(const nlohmann::json& state) {
     nlohmann::json out;
     for (const char* k : {"totalMoney", "totalMoneyValue", "totalDiamonds", "earningIndex", "speedIndex",
                           "countIndex", "currentEarningAmount", "currentEarningUpgradePrice",
                           "currentSpeedUpgradePrice", "currentEmployeeCountPrice", "totalEmployeesUnlocked",
-                          "currentSpeed", "currentLevel", "isSpeedMax", "isEmployeeCountMax"})
+                          "currentLevel", "isSpeedMax", "isEmployeeCountMax"})
+        if (state.contains(k)) out[k] = state[k];
+    return out;
+}
+
+// The fields the booster manager restores a moment after the start, with the worker speed they multiply.
+nlohmann::json BoosterPart(const nlohmann::json& state) {
+    nlohmann::json out;
+    for (const char* k : {"currentSpeed", "currentBoosterSpeed", "activeBoosters", "pendingTimeWarp"})
         if (state.contains(k)) out[k] = state[k];
     return out;
 }
@@ -105,13 +114,15 @@ int RunSim(const CommonOptions& common, const SimOptions& o) {
     engine::DateTime start = o.start ? *o.start : engine::SystemClock().Now();
     double pastGame = 0, skipped = 0;
     engine::Engine* current = nullptr;
-    auto player = MakePlayer(o.policy, o.seed);
+    auto player = MakePlayer(o.policy, o.seed, o.buyBoosters);
+    if (o.acceptConsent) player = AcceptingConsent(std::move(player));
     Timeline timeline;
     nlohmann::json restartStates = nlohmann::json::array();
 
     auto boot = [&](bool first) {
         auto eng = MakeEngine(common, std::make_unique<SimClock>(start, pastGame, skipped, current));
         current = eng.get();
+        InstallRegion(*eng, o.region);
         if (first) CheckContent(*eng);
         eng->LoadScene(o.startScene.empty() ? FirstScene(*eng) : o.startScene);
         return eng;
@@ -121,6 +132,9 @@ int RunSim(const CommonOptions& common, const SimOptions& o) {
     // the timeline skips them, and a restart's restored economy is read once the scene is there.
     bool starting = true;
     bool restoreAwaited = false;
+    // The boosters come back a moment after the economy; the player waits for them, so that what is compared
+    // is the restore's alone.
+    bool boostersAwaited = false;
     const long long frames = static_cast<long long>(std::ceil(o.seconds / o.dt - 1e-9));
     bool paused = false;
     double nextSample = 0, nextProgress = 0;
@@ -136,7 +150,9 @@ int RunSim(const CommonOptions& common, const SimOptions& o) {
             eng->SendPause(false);
         }
         if (o.restartEvery > 0 && eng->time.time >= o.restartEvery - 1e-9) {
-            nlohmann::json before = SavedPart(CollectState(*eng));
+            const nlohmann::json quitting = CollectState(*eng);
+            nlohmann::json before = SavedPart(quitting);
+            before.update(BoosterPart(quitting));
             eng->SendQuit();
             pastGame += eng->time.time;
             current = nullptr;
@@ -150,8 +166,13 @@ int RunSim(const CommonOptions& common, const SimOptions& o) {
         if (restoreAwaited && TakeSnapshot(*eng).hasEconomy) {
             restartStates.back()["after"] = SavedPart(CollectState(*eng));
             restoreAwaited = false;
+            boostersAwaited = true;
         }
-        player->Act(*eng);
+        if (boostersAwaited && BoosterRestoreSettled(*eng)) {
+            restartStates.back()["after"].update(BoosterPart(CollectState(*eng)));
+            boostersAwaited = false;
+        }
+        if (!boostersAwaited) player->Act(*eng);
         eng->Frame(o.dt);
         total = pastGame + eng->time.time;
         Snapshot snap = TakeSnapshot(*eng);

@@ -18,8 +18,9 @@ struct SimOptions {
     bool report = false;                    // JSON summary on stdout
     std::string policy = "idle";            // idle, greedy, random
     uint64_t seed = 1;
-    double restartEvery = 0;                           // quit and start again every S game seconds (0: never)
-    double away = 0;                                   // wall seconds skipped between those restarts
+    bool buyBoosters = false;  // the greedy player also spends its gems on boosters and time warps
+    double restartEvery = 0;   // quit and start again every S game seconds (0: never)
+    double away = 0;           // wall seconds skipped between those restarts
     std::optional<std::pair<double, double>> pauseAt;  // pause at game time T for D wall seconds
     int worlds = 0;                                    // stop after N completed worlds (0: no limit)
     std::string csvPath, svgPath;
@@ -27,6 +28,8 @@ struct SimOptions {
     bool summary = false;     // milestone table on stderr at the end
     double sampleEvery = 10;  // timeline step, game seconds
     std::string startScene;   // the scene every start begins at; empty: the consent scene, as a player's
+    std::optional<std::string> region;  // --region, a two-letter code; empty: the environment's or locale's
+    bool acceptConsent = false;         // the player accepts the consent popup when it shows
 };
 
 /// Checks option values against what a run can honour (finite numbers in range, steps of at least one

@@ -122,9 +122,13 @@ void BoosterManager::OnCreate() {
 void BoosterManager::OnStart() {
     ActivateSavedBoosters();
     UpdateTimeWrapsValues();
-    // A time warp paid for before the last quit is still waiting to be collected.
+    // A time warp paid for before the last quit is still waiting to be collected; a stored amount that was
+    // rejected goes, so that it is reported once.
     const Money pending = PendingTimeWarp();
-    if (pending.ToDouble() > 0.0) ShowTimePanel(pending);
+    if (pending.ToDouble() > 0.0)
+        ShowTimePanel(pending);
+    else
+        PendingTimeWarp(Money());
 }
 
 void BoosterManager::OnUpdate(float) {
@@ -327,6 +331,7 @@ void BoosterManager::ActivateSavedBoosters() {
         if (Managers::GameManager* gm = Economy(); gm && gm->isBoostEnable) gm->HideBooster();
         SlideTimerPanel(kTimerPanelHiddenY);
         engine().log().Debug("return only");
+        restoreSettled_ = true;
         return;
     }
     engine::PlayerPrefs& prefs = engine().prefs();
@@ -375,6 +380,7 @@ void BoosterManager::ActiveSavedBooster(int boosterSpeed, int count) {
 }
 
 void BoosterManager::UpdateBoosterOnStart() {
+    restoreSettled_ = true;
     // Decided by what is still running: the restored countdowns that had run out have removed themselves by
     // now, and a restore whose every entry was damaged leaves nothing to apply.
     if (activeBoosters.empty()) {

@@ -174,6 +174,9 @@ class BoosterManager : public engine::Component {
         int remainingTime;
     };
     std::vector<BoosterState> activeBoosterStates() const;
+    /// Whether the start's restore is over: nothing was saved, or the restored multiplier has been applied
+    /// after its delay (for reports that compare a restart's state with the one saved).
+    bool restoreSettled() const { return restoreSettled_; }
 
   protected:
     void OnCreate() override;
@@ -194,4 +197,6 @@ class BoosterManager : public engine::Component {
     void ShowMultiplier();
     /// No booster is left: the economy's speed goes back and the strip slides out with empty labels.
     void EndBoost();
+
+    bool restoreSettled_ = false;
 };

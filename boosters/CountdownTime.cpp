@@ -5,9 +5,9 @@
 namespace countdown {
 namespace {
 
-// A hundred thousand years of milliseconds: far past any duration and any stored moment, far inside int64
+// Ten thousand years of milliseconds: past any duration and any stored moment, and inside int64
 // once turned into ticks.
-constexpr double kMaxMilliseconds = 1e5 * 365.25 * 86400.0 * 1000.0;
+constexpr double kMaxMilliseconds = 1e4 * 365.25 * 86400.0 * 1000.0;
 
 // Whether a round-trip text names its offset from UTC ("Z" or "+hh:mm" / "-hh:mm" at its end).
 bool HasOffset(std::string_view text) {

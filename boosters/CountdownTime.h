@@ -25,7 +25,7 @@ struct TimeSpan {
     int64_t ticks = 0;
 
     /// Seconds rounded to the nearest whole millisecond, halves away from zero (a 16.667 ms frame is 17 ms);
-    /// NaN is zero and anything beyond a hundred thousand years either way stops there.
+    /// NaN is zero and anything beyond ten thousand years either way stops there.
     static TimeSpan FromSeconds(double seconds);
     /// The span in seconds, fractions included.
     double TotalSeconds() const { return static_cast<double>(ticks) / kTicksPerSecond; }

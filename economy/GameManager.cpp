@@ -7,6 +7,7 @@
 #include "economy/DataManager.h"
 #include "economy/EventManagerScript.h"
 #include "services/LoadingAnimation.h"
+#include "workers/ParticleManager.h"
 #include "workers/WorkerManager.h"
 
 namespace Managers {
@@ -216,7 +217,7 @@ void GameManager::UpdateMoney(const Money& money) {
 // lost or made gems whenever a second gain or a spend fell inside it, and a save during it stored a count
 // short of the gain.
 void GameManager::UpdateDiamonds(int diamonds) {
-    if (onGemsGained) onGemsGained();
+    if (auto* effects = ParticleManager::Instance.get()) effects->ShowMoveAbleGems();
     const int before = totalDiamonds;
     totalDiamonds = GemsPlus(totalDiamonds, diamonds);
     const int gained = totalDiamonds - before;

@@ -4,6 +4,7 @@
 #include "economy/GameManager.h"
 #include "economy/GamePlayGui.h"
 #include "economy/HudScript.h"
+#include "workers/ParticleManager.h"
 
 namespace UI {
 
@@ -81,7 +82,7 @@ void LevelUpPanel::GiveRewardWithGems() {
     EventManagerScript::MoneyUpdateCalled();
     gm.DetectDiamonds(gemRequiredToGetReward);
     BasePanel::ClosePanel();
-    if (showCoinsParticle) showCoinsParticle(kGemBursts);
+    if (auto* effects = ParticleManager::Instance.get()) effects->ShowCoinsParticle(kGemBursts);
 }
 
 void LevelUpPanel::TakeBonus(const Money& bonus, int coinBursts) {
@@ -91,7 +92,7 @@ void LevelUpPanel::TakeBonus(const Money& bonus, int coinBursts) {
     EventManagerScript::MoneyUpdateCalled();
     // The base close only: the overriding one would pay the plain bonus a second time.
     BasePanel::ClosePanel();
-    if (showCoinsParticle) showCoinsParticle(coinBursts);
+    if (auto* effects = ParticleManager::Instance.get()) effects->ShowCoinsParticle(coinBursts);
 }
 
 }  // namespace UI

@@ -14,7 +14,8 @@ namespace UI {
 /// The level-up panel.
 class LevelUpPanel : public BasePanel {
   public:
-    /// Plays n coin bursts; set by the particle manager while it exists.
+    /// Retired: the bonus plays its coin bursts through ParticleManager::Instance, and this panel no longer
+    /// calls it.
     static std::function<void(int)> showCoinsParticle;
 
     /// Gem price of the triple bonus.

@@ -8,6 +8,9 @@ namespace engine {
 
 enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
 
+/// Keys of a desktop keyboard that the game may read.
+enum class Key { Left, Right, Up, Down };
+
 /// One finger on the screen. Positions are in reference units (1080 x 1920, y down).
 struct Touch {
     int fingerId = 0;
@@ -32,15 +35,31 @@ class Input {
     Vec2 pointerPosition() const { return pointerPosition_; }
     /// True when the finger (or the pointer, id -1) is over a widget that takes input; set by the engine.
     bool IsOverUi(int fingerId = -1) const;
+    /// Mouse-wheel notches turned this frame: positive away from the player (a desktop has one; a phone
+    /// reports 0).
+    float mouseScrollDelta() const { return scroll_; }
+    /// Whether a key is held this frame (never on a phone).
+    bool GetKey(Key key) const { return (keys_ & Bit(key)) != 0; }
 
     // Front end side.
     /// Replaces this frame's touches; the primary pointer follows finger 0.
     void SetTouches(std::vector<Touch> touches);
+    /// Sets this frame's wheel notches (a desktop's; touches stay as they are).
+    void SetScroll(float notches) { scroll_ = notches; }
+    /// Holds or releases a key.
+    void SetKey(Key key, bool held) { keys_ = held ? keys_ | Bit(key) : keys_ & ~Bit(key); }
     /// Clears everything (a frame without input).
-    void Clear() { SetTouches({}); }
+    void Clear() {
+        SetTouches({});
+        scroll_ = 0;
+        keys_ = 0;
+    }
 
   private:
     friend class Engine;
+    static unsigned Bit(Key key) { return 1u << static_cast<unsigned>(key); }
+    float scroll_ = 0;
+    unsigned keys_ = 0;
     std::vector<Touch> touches_;
     std::vector<int> overUi_;
     bool pointerDown_ = false, pointerHeld_ = false, pointerUp_ = false;

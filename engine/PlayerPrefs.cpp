@@ -16,6 +16,7 @@
 #include <utility>
 
 #include "engine/Log.h"
+#include "engine/StoreBackup.h"
 
 namespace engine {
 
@@ -198,17 +199,17 @@ struct PlayerPrefs::Connection {
 
 // The file as it must look: the one table, its rows keyed by text. A row whose value does not match its type
 // is left out and named, so that one bad value costs that key only.
-PlayerPrefs::Loaded PlayerPrefs::LoadRows(sqlite3* db) {
+PlayerPrefs::Loaded PlayerPrefs::LoadRows(sqlite3* db, const char* check) {
     {
         // The check also names rows that break the table's constraints (a type it does not know, or none).
         // Those are single bad rows, which the loop below leaves out one by one, not damage to the file.
-        Query check(db, "PRAGMA quick_check");
-        while (check.Next()) {
-            const std::string line = check.Text(0);
+        Query lines(db, ("PRAGMA " + std::string(check)).c_str());
+        while (lines.Next()) {
+            const std::string line = lines.Text(0);
             if (line == "ok") break;
             if (line.starts_with("CHECK constraint failed in prefs") || line == "NULL value in prefs.type")
                 continue;
-            Damaged("quick_check: " + line);
+            Damaged(std::string(check) + ": " + line);
         }
     }
     std::vector<std::pair<std::string, int>> columns;
@@ -298,10 +299,12 @@ PlayerPrefs::PlayerPrefs() = default;
 PlayerPrefs::~PlayerPrefs() = default;
 
 std::unique_ptr<PlayerPrefs> PlayerPrefs::InMemory() {
-    return std::unique_ptr<PlayerPrefs>(new PlayerPrefs());
+    auto prefs = std::unique_ptr<PlayerPrefs>(new PlayerPrefs());
+    prefs->read_ = true;
+    return prefs;
 }
 
-std::unique_ptr<PlayerPrefs> PlayerPrefs::Open(const fs::path& dataDir) {
+std::unique_ptr<PlayerPrefs> PlayerPrefs::Open(const fs::path& dataDir, Backup backup) {
     auto prefs = std::unique_ptr<PlayerPrefs>(new PlayerPrefs());
     const fs::path file = dataDir / kFileName;
     Log& log = GetLog();
@@ -316,9 +319,12 @@ std::unique_ptr<PlayerPrefs> PlayerPrefs::Open(const fs::path& dataDir) {
         prefs->LoadReadOnly(file);
         return prefs;
     }
+    // A save that is not there yet has nothing to copy.
+    const fs::path backupFolder =
+        backup == Backup::Take && !EmptyOrAbsent(file) ? BackupFolder(dataDir) : fs::path();
     std::string reason;
     try {
-        prefs->Attach(file);
+        prefs->Attach(file, backupFolder);
         return prefs;
     } catch (const StoreFault& fault) {
         reason = OneLine(fault.what());
@@ -333,6 +339,8 @@ std::unique_ptr<PlayerPrefs> PlayerPrefs::Open(const fs::path& dataDir) {
     }
     prefs->values_.clear();
     prefs->unfit_.clear();
+    prefs->read_ = false;
+    prefs->backupFile_.clear();
 
     // The damaged file is kept for whoever wants to look at it; a new name never overwrites an older one.
     const std::string stamp = UtcStamp();
@@ -352,14 +360,55 @@ std::unique_ptr<PlayerPrefs> PlayerPrefs::Open(const fs::path& dataDir) {
             return prefs;
         }
     }
-    log.Error("prefs: " + file.string() + " is damaged (" + reason + "); moved it aside to " +
-              aside.string() + " and started empty");
+    size_t listed = 0;
+    const fs::path from = Restore(BackupFolder(dataDir), file, listed);
+    const std::string damaged =
+        "prefs: " + file.string() + " is damaged (" + reason + "); moved it aside to " + aside.string();
+    if (!from.empty()) {
+        log.Error(damaged + " and started from the backup " + from.string());
+    } else if (listed > 0) {
+        log.Error(damaged + " and started empty: no backup of the " + std::to_string(listed) + " in " +
+                  BackupFolder(dataDir).string() + " is sound");
+    } else {
+        log.Error(damaged + " and started empty");
+    }
     try {
-        prefs->Attach(file);
+        prefs->Attach(file, {});
+        prefs->backupFile_ = from;
     } catch (const StoreFault& fault) {
-        log.Notify("prefs: cannot create " + file.string() + ": " + OneLine(fault.what()) + kNotSaved);
+        log.Notify("prefs: cannot " + std::string(from.empty() ? "create " : "open ") + file.string() + ": " +
+                   OneLine(fault.what()) + kNotSaved);
     }
     return prefs;
+}
+
+// Tries the backups newest first: the first that opens, passes the full integrity check and holds the table
+// as the store writes it is copied into place.
+fs::path PlayerPrefs::Restore(const fs::path& folder, const fs::path& file, size_t& listed) {
+    const std::vector<fs::path> backups = ListBackups(folder);
+    listed = backups.size();
+    for (const fs::path& candidate : backups) {
+        try {
+            Connection source;
+            // Immutable: a backup is read as it lies, without locks or companions beside it.
+            Check(source.db,
+                  sqlite3_open_v2((FileUri(candidate) + "?immutable=1").c_str(), &source.db,
+                                  SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr),
+                  "open");
+            LoadRows(source.db, "integrity_check");
+            CopyDatabase(source.db, file);
+            return candidate;
+        } catch (const StoreFault& fault) {
+            GetLog().Debug("prefs: passing over the backup " + candidate.string() + ": " +
+                           OneLine(fault.what()));
+        } catch (const std::runtime_error& failure) {
+            // The copy failed where the store lives: another backup would fare no better.
+            GetLog().Error("prefs: cannot restore " + file.string() + " from " + candidate.string() + ": " +
+                           OneLine(failure.what()));
+            return {};
+        }
+    }
+    return {};
 }
 
 void PlayerPrefs::LoadReadOnly(const fs::path& file) {
@@ -367,6 +416,7 @@ void PlayerPrefs::LoadReadOnly(const fs::path& file) {
     const std::string folder = file.parent_path().string();
     if (!Exists(file)) {
         log.Notify("prefs: " + folder + " cannot be written and holds no save" + kNotSaved);
+        read_ = true;
         return;
     }
     try {
@@ -382,6 +432,7 @@ void PlayerPrefs::LoadReadOnly(const fs::path& file) {
         }
         size_t count = loaded.values.size();
         Take(std::move(loaded));
+        read_ = true;
         log.Notify("prefs: " + folder + " cannot be written; loaded " + std::to_string(count) +
                    " keys from " + file.string() + kNotSaved);
     } catch (const StoreFault& fault) {
@@ -390,7 +441,7 @@ void PlayerPrefs::LoadReadOnly(const fs::path& file) {
     }
 }
 
-void PlayerPrefs::Attach(const fs::path& file) {
+void PlayerPrefs::Attach(const fs::path& file, const fs::path& backupFolder) {
     auto connection = std::make_unique<Connection>();
     int code =
         sqlite3_open_v2(file.c_str(), &connection->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
@@ -403,6 +454,18 @@ void PlayerPrefs::Attach(const fs::path& file) {
     // Nothing is written before the content checks out, so a damaged file is moved aside as it was found.
     // What loads is kept even if setting up for writes fails below: the game then runs on it in memory.
     Take(LoadRows(db));
+    read_ = true;
+
+    // The copy is taken once the content has checked out, so that a damaged file never pushes a sound
+    // backup out, and before the first write below.
+    if (!backupFolder.empty()) {
+        try {
+            backupFile_ = TakeBackup(db, backupFolder);
+            GetLog().Debug("prefs: backed up " + file.string() + " to " + backupFile_.string());
+        } catch (const std::runtime_error& failure) {
+            GetLog().Error("prefs: cannot back up " + file.string() + ": " + OneLine(failure.what()));
+        }
+    }
 
     // WAL with FULL syncs the log at every commit, so a returned Save survives a crash or power loss.
     Exec(db, "PRAGMA journal_mode = WAL");
@@ -543,10 +606,33 @@ bool PlayerPrefs::Save() {
         clearAll_ = false;
         return true;
     }
+    std::string error;
+    if (Commit(error)) return true;
+    GetLog().Error("prefs: cannot save " + std::to_string(changed_.size() + (clearAll_ ? 1 : 0)) +
+                   " changes to " + file_.string() + ": " + error);
+    return false;
+}
+
+bool PlayerPrefs::ReplaceAll(const std::vector<PrefItem>& items) {
+    if (!connection_) {
+        GetLog().Notify("prefs: the store has no file to write, so nothing was replaced");
+        return false;
+    }
+    DeleteAll();
+    for (const PrefItem& item : items) Put(item.key, item.value);
+    std::string error;
+    if (Commit(error)) return true;
+    GetLog().Notify("prefs: cannot save " + std::to_string(changed_.size() + 1) + " changes to " +
+                    file_.string() + ": " + error + "; the file holds what it did");
+    return false;
+}
+
+// The changes in one transaction, framed by the debug lines that a crash is held against; on failure rolled
+// back and kept, with the reason in `error`.
+bool PlayerPrefs::Commit(std::string& error) {
     Connection& c = *connection_;
     const std::string digest = Digest();
     GetLog().Debug("prefs: saving " + digest);
-    std::string error;
     bool ok = c.Run(c.begin, error);
     if (ok && clearAll_) ok = c.Run(c.eraseAll, error);
     for (auto key = changed_.begin(); ok && key != changed_.end(); ++key) {
@@ -575,8 +661,6 @@ bool PlayerPrefs::Save() {
     if (!ok) {
         std::string ignored;
         if (!sqlite3_get_autocommit(c.db)) c.Run(c.rollback, ignored);
-        GetLog().Error("prefs: cannot save " + std::to_string(changed_.size() + (clearAll_ ? 1 : 0)) +
-                       " changes to " + file_.string() + ": " + error);
         return false;
     }
     changed_.clear();
@@ -618,6 +702,13 @@ std::string PlayerPrefs::Digest() const {
     return text;
 }
 
+std::vector<PrefItem> PlayerPrefs::Items() const {
+    std::vector<PrefItem> items;
+    items.reserve(values_.size());
+    for (const auto& [key, value] : values_) items.push_back({key, value});
+    return items;
+}
+
 std::vector<PrefEntry> PlayerPrefs::Entries() const {
     std::vector<PrefEntry> entries;
     entries.reserve(values_.size());
@@ -643,6 +734,14 @@ std::optional<PrefEntry> PlayerPrefs::Entry(std::string_view key) const {
 
 const fs::path& PlayerPrefs::File() const {
     return file_;
+}
+
+const fs::path& PlayerPrefs::BackupFile() const {
+    return backupFile_;
+}
+
+bool PlayerPrefs::ReadFailed() const {
+    return !read_;
 }
 
 }  // namespace engine

@@ -28,18 +28,39 @@ struct PrefEntry {
     std::string valueText;
 };
 
+// A stored value of one of the three types.
+using PrefValue = std::variant<int32_t, float, std::string>;
+
+// One stored key with its value as it is held.
+struct PrefItem {
+    std::string key;
+    PrefValue value;
+};
+
 // The persistent key-value preference store: every key lives in memory, and Save writes the changes to disk.
 class PlayerPrefs {
   public:
+    // Whether opening copies the store into its backups first (engine/StoreBackup.h).
+    enum class Backup {
+        // A start of the game, or a change to come: a sound store with a file is copied into
+        // <dataDir>/backups before anything is written, and the newest kBackupsKept copies are kept.
+        Take,
+        // A look at the store that changes nothing (a listing, an export): no copy is made.
+        Skip,
+    };
+
     // A store that never leaves memory; Save only forgets what is pending.
     static std::unique_ptr<PlayerPrefs> InMemory();
     // The store in <dataDir>/prefs.sqlite; no failure stops the game. A file that SQLite reads and finds
-    // damaged is moved aside and the store starts empty. A row that does not fit its type is left out (its
-    // key reads as absent, with one log line) and stays in the file until the key is written. When the
-    // folder or the file cannot be written, what is there is loaded read-only. When the file cannot be
-    // opened or read now (a full disk, a lock, an I/O error), it is left exactly as it is and the store
-    // keeps to memory. Whenever progress will not be saved, the log and stderr say so once.
-    static std::unique_ptr<PlayerPrefs> Open(const std::filesystem::path& dataDir);
+    // damaged is moved aside, and the store starts from the newest backup that opens and passes SQLite's
+    // integrity check (one log line names it), or empty when there is none. A row that does not fit its
+    // type is left out (its key reads as absent, with one log line) and stays in the file until the key is
+    // written. When the folder or the file cannot be written, what is there is loaded read-only and no
+    // backup is made. When the file cannot be opened or read now (a full disk, a lock, an I/O error), it is
+    // left exactly as it is and the store keeps to memory. Whenever progress will not be saved, the log and
+    // stderr say so once. A backup that cannot be made costs one log line and nothing else.
+    static std::unique_ptr<PlayerPrefs> Open(const std::filesystem::path& dataDir,
+                                             Backup backup = Backup::Take);
 
     // Closes the file; changes since the last Save are dropped.
     ~PlayerPrefs();
@@ -76,19 +97,33 @@ class PlayerPrefs {
     // returns false. Debug lines "prefs: saving <digest>" and "prefs: saved <digest>" frame each write to
     // the file, so that a crash can be held against the last save that completed.
     bool Save();
+    // Replaces every key with `items` and writes them in one durable transaction, as DeleteAll, the sets and
+    // a Save together would, rows that did not fit their type included. Returns false, with a line on the
+    // log and stderr, when the store writes to no file or the write fails; the file then holds what it did
+    // and the new contents stay pending in memory.
+    bool ReplaceAll(const std::vector<PrefItem>& items);
     // A short fingerprint (16 hex digits) of every key with its type and value: equal contents give equal
     // fingerprints, in memory and after a reopen.
     std::string Digest() const;
     // Every key with its value, sorted by key.
     std::vector<PrefEntry> Entries() const;
+    // Every key with its value as held, sorted by key.
+    std::vector<PrefItem> Items() const;
     // The key with its value, if present.
     std::optional<PrefEntry> Entry(std::string_view key) const;
     // The database file that Save writes, or empty when nothing reaches a file (in memory, read-only, or a
     // file that could not be opened).
     const std::filesystem::path& File() const;
+    // The backup that holds what the file held when this store opened it: the one taken then, or the one
+    // the store was restored from; empty when there is none (no file yet, Backup::Skip, a read-only folder,
+    // or a copy that failed).
+    const std::filesystem::path& BackupFile() const;
+    // Whether Open could not read the save that is there (a lock, an I/O error, a folder it cannot reach or
+    // a damaged file it cannot move aside): the store then holds none of it. False for an absent save.
+    bool ReadFailed() const;
 
   private:
-    using Value = std::variant<int32_t, float, std::string>;
+    using Value = PrefValue;
     using Values = std::map<std::string, Value, std::less<>>;
     struct Connection;
 
@@ -103,10 +138,13 @@ class PlayerPrefs {
     PlayerPrefs();
     void Put(std::string_view key, Value value);
     void MarkChanged(std::string_view key);
-    void Attach(const std::filesystem::path& file);
+    void Attach(const std::filesystem::path& file, const std::filesystem::path& backupFolder);
     void LoadReadOnly(const std::filesystem::path& file);
     void Take(Loaded loaded);
-    static Loaded LoadRows(sqlite3* db);
+    bool Commit(std::string& error);
+    static Loaded LoadRows(sqlite3* db, const char* check = "quick_check");
+    static std::filesystem::path Restore(const std::filesystem::path& folder,
+                                         const std::filesystem::path& file, size_t& listed);
     static Loaded ReadOnly(const std::filesystem::path& file, bool immutable);
 
     Values values_;
@@ -118,7 +156,10 @@ class PlayerPrefs {
     std::set<std::string, std::less<>> unfit_;
     // DeleteAll happened since the last Save, so the table is emptied before changed_ is written.
     bool clearAll_ = false;
+    // False until the save (or its absence) has been read in full.
+    bool read_ = false;
     std::filesystem::path file_;
+    std::filesystem::path backupFile_;
     std::unique_ptr<Connection> connection_;
 };
 

@@ -20,6 +20,18 @@ void MaskPlane::OnUpdate(float) {
     }
 }
 
+void ParticleSystem::Play() {
+    playing = true;
+    ++plays;
+    if (duration <= 0) return;
+    // The system owns nothing in the scheduler but its own end, and a replay moves that end.
+    engine().scheduler.CancelOwned(this);
+    engine().scheduler.Invoke(this, duration, [this] {
+        Stop();
+        if (hideWhenDone) object().SetActive(false);
+    });
+}
+
 Camera* Camera::Main(Engine& engine) {
     for (Camera* c : engine.FindObjectsOfType<Camera>())
         if (c->isActiveAndEnabled() && c->object().tag == "MainCamera") return c;

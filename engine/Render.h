@@ -57,13 +57,11 @@ class Animator : public CopyableComponent<Animator> {
     int plays = 0;
 };
 
-/// A burst or stream of particles.
+/// A burst or stream of particles. While playing, the window draws a fresh burst every particle lifetime.
 class ParticleSystem : public CopyableComponent<ParticleSystem> {
   public:
-    void Play() {
-        playing = true;
-        ++plays;
-    }
+    /// Starts (or restarts) the effect; with a `duration` it stops by itself that many seconds later.
+    void Play();
     void Stop() { playing = false; }
     bool playing = false;
     int plays = 0;
@@ -73,6 +71,17 @@ class ParticleSystem : public CopyableComponent<ParticleSystem> {
     Gradient colorOverLifetime;
     /// Particles per burst, for drawing.
     int burstCount = 12;
+    /// Plays each time the system is enabled (an effect object that plays when shown).
+    bool playOnEnable = false;
+    /// Seconds after Play at which the effect stops by itself; 0 plays until stopped.
+    float duration = 0;
+    /// Hides the system's object when it stops by itself, so that showing it again plays it again.
+    bool hideWhenDone = false;
+
+  protected:
+    void OnEnable() override {
+        if (playOnEnable) Play();
+    }
 };
 
 /// Drives the reveal of a list of materials by a plane object's position and normal, every frame.

@@ -26,6 +26,10 @@ bool Button::Press() {
     return true;
 }
 
+Image* Button::image() const {
+    return object().GetComponent<Image>();
+}
+
 void Toggle::SetIsOn(bool on, bool notify) {
     if (on == isOn) return;
     isOn = on;
@@ -47,6 +51,17 @@ void Slider::SetValue(float v) {
     value = v;
     auto handlers = onValueChanged;
     for (auto& h : handlers) h(v);
+}
+
+bool Slider::Press() {
+    if (!interactable || !Visible()) return false;
+    auto handlers = onClick;
+    Ref<Component> self(this);
+    for (auto& h : handlers) {
+        h();
+        if (!self) break;
+    }
+    return true;
 }
 
 namespace ui {
@@ -89,6 +104,8 @@ bool TapAt(Engine& engine, Vec2 point) {
         b->Press();
     else if (auto* t = dynamic_cast<Toggle*>(w))
         t->Press();
+    else if (auto* s = dynamic_cast<Slider*>(w))
+        s->Press();
     return true;
 }
 
@@ -104,5 +121,41 @@ bool Press(Engine& engine, std::string_view name) {
     return b && b->Press();
 }
 
+Slider* FindSlider(Engine& engine, std::string_view name) {
+    for (Slider* s : engine.FindObjectsOfType<Slider>())
+        if (s->object().name() == name && s->Visible()) return s;
+    return nullptr;
+}
+
+bool PressSlider(Engine& engine, std::string_view name) {
+    Slider* s = FindSlider(engine, name);
+    return s && s->Press();
+}
+
 }  // namespace ui
+
+UiResources& UiResources::Of(Engine& engine) {
+    return engine.ProcessWide<UiResources>();
+}
+
+void UiResources::AddPicture(std::string path, Picture picture) {
+    pictures_.insert_or_assign(std::move(path), std::move(picture));
+}
+
+void UiResources::AddTemplate(std::string path, Template make) {
+    templates_.insert_or_assign(std::move(path), std::move(make));
+}
+
+const Picture* UiResources::LoadPicture(std::string_view path) const {
+    auto it = pictures_.find(path);
+    return it == pictures_.end() ? nullptr : &it->second;
+}
+
+SceneObject* UiResources::Instantiate(Engine& engine, std::string_view path) const {
+    auto it = templates_.find(path);
+    if (it == templates_.end()) return nullptr;
+    // A copy of the function: making the copy may add resources of its own.
+    Template make = it->second;
+    return &make(engine);
+}
 }  // namespace engine

@@ -5,7 +5,9 @@
 // Children are placed relative to their parent; scale tweens on a panel scale everything below it.
 #pragma once
 #include <functional>
+#include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/Component.h"
@@ -54,6 +56,12 @@ class Text : public Widget {
     TextAlign align = TextAlign::Center;
 };
 
+/// What an image shows: a sprite name (the window maps it to a colour or a picture) and the tint over it.
+struct Picture {
+    std::string sprite;
+    Color color{1, 1, 1, 1};
+};
+
 /// A picture, optionally filled partially (bars, radial timers).
 class Image : public Widget {
   public:
@@ -66,6 +74,11 @@ class Image : public Widget {
     /// Size of the sprite in reference units, applied by SetNativeSize.
     Vec2 nativeSize{100, 100};
     void SetNativeSize() { size = nativeSize; }
+    /// Shows another picture from now on (the window draws what the image holds each frame).
+    void SetPicture(const Picture& picture) {
+        sprite = picture.sprite;
+        color = picture.color;
+    }
 };
 
 /// A pressable button.
@@ -78,6 +91,8 @@ class Button : public Widget {
     void AddListener(std::function<void()> fn) { onClick.push_back(std::move(fn)); }
     void RemoveAllListeners() { onClick.clear(); }
     std::vector<std::function<void()>> onClick;
+    /// The picture the button shows: the image on its own object, or null.
+    Image* image() const;
 };
 
 /// An on/off switch.
@@ -92,13 +107,20 @@ class Toggle : public Widget {
     std::vector<std::function<void(bool)>> onValueChanged;
 };
 
-/// A horizontal slider.
+/// A horizontal slider. A tap on it is a click: what it does to the value is up to its click handlers (a
+/// two-position slider flips between its ends).
 class Slider : public Widget {
   public:
     float minValue = 0, maxValue = 1, value = 0;
     bool interactable = true;
     std::vector<std::function<void(float)>> onValueChanged;
+    /// Clamps `v` into the range; handlers run only when the value changes.
     void SetValue(float v);
+    /// Runs the click handlers when the slider is visible and interactable; returns whether it did.
+    bool Press();
+    /// Adds a click handler; handlers run in the order added.
+    void AddClickListener(std::function<void()> fn) { onClick.push_back(std::move(fn)); }
+    std::vector<std::function<void()>> onClick;
 };
 
 /// A vertically scrolling area; 1 is the top, 0 the bottom.
@@ -125,6 +147,35 @@ bool TapAt(Engine& engine, Vec2 point);
 Button* FindButton(Engine& engine, std::string_view name);
 /// Presses the visible button named `name`; false when it is missing, hidden or not interactable.
 bool Press(Engine& engine, std::string_view name);
+/// A visible slider by object name, or null.
+Slider* FindSlider(Engine& engine, std::string_view name);
+/// Clicks the visible slider named `name`; false when it is missing, hidden or not interactable.
+bool PressSlider(Engine& engine, std::string_view name);
 }  // namespace ui
+
+/// UI assets by resource path ("GDPR/btn_gdpr_ok"), one set per engine run: pictures, and templates that
+/// make a fresh copy of a widget tree. Content loaders add them while their scene is built; components load
+/// them by path, and a path nobody added loads as nothing.
+class UiResources {
+  public:
+    /// Makes a copy of a template as a root of the active scene and returns it. It fills the copy's
+    /// configuration before the copy goes live, as a scene builder does.
+    using Template = std::function<SceneObject&(Engine&)>;
+
+    /// The set of `engine`'s run.
+    static UiResources& Of(Engine& engine);
+    /// Adds (or replaces) the picture at `path`.
+    void AddPicture(std::string path, Picture picture);
+    /// Adds (or replaces) the template at `path`.
+    void AddTemplate(std::string path, Template make);
+    /// The picture at `path`, or null.
+    const Picture* LoadPicture(std::string_view path) const;
+    /// A new copy of the template at `path` in the active scene, or null when there is none.
+    SceneObject* Instantiate(Engine& engine, std::string_view path) const;
+
+  private:
+    std::map<std::string, Picture, std::less<>> pictures_;
+    std::map<std::string, Template, std::less<>> templates_;
+};
 
 }  // namespace engine

@@ -1,19 +1,28 @@
 // Builds the island from island.json: scenery, the ten sites with their blocks and props, the approach
-// paths, the boats with their workers, the work-site owner and the camera.
+// paths, the boats with their workers, the work-site owner, the camera rig, the tap feedback, the reward
+// effects and the game's sounds.
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/Audio.h"
 #include "engine/Engine.h"
+#include "engine/Ui.h"
 #include "scenes/Content.h"
 #include "scenes/GameScenes.h"
 #include "scenes/IslandData.h"
 #include "workers/Block.h"
 #include "workers/BoatScript.h"
+#include "workers/CameraTouchScript.h"
+#include "workers/CoinMovement.h"
+#include "workers/CoinsMove.h"
+#include "workers/GameSounds.h"
 #include "workers/GenericPath.h"
 #include "workers/HousePath.h"
+#include "workers/ParticleManager.h"
 #include "workers/SpawnBoxes.h"
+#include "workers/TapEffects.h"
 #include "workers/Worker.h"
 #include "workers/WorkerManager.h"
 
@@ -23,6 +32,8 @@ namespace {
 using engine::SceneObject;
 
 constexpr const char* kIslandFile = "island.json";
+// The reward fly-ins draw over the main screen (0) and under the loading overlay (100).
+constexpr int kEffectsSortOrder = 50;
 
 engine::Vec3 V(const Vec3f& v) {
     return {v.x, v.y, v.z};
@@ -76,7 +87,10 @@ class IslandBuilder {
             owner_->objectsToHide.push_back(props_.at(name));
 
         BuildCrates();
-        BuildCamera();
+        SceneObject& camera = BuildCamera();
+        BuildTap();
+        BuildEffects(camera);
+        BuildSounds();
     }
 
   private:
@@ -127,6 +141,9 @@ class IslandBuilder {
 
     SceneObject& Prop(const PropData& p, SceneObject* parent) {
         SceneObject& o = Shaped(p.name, p.shape, p.position, p.size, p.rotation, Shared(p.material), parent);
+        o.layer = p.layer;
+        // The unit box of the shape, which the object's scale makes the authored size.
+        if (p.collider) o.AddComponent<engine::BoxCollider>();
         props_[p.name] = &o;
         return o;
     }
@@ -319,13 +336,103 @@ class IslandBuilder {
         spawner.maxBoxes = 6;
     }
 
-    // Looks at the island from above the harbour, the way a player first sees it.
-    void BuildCamera() {
+    // The camera where a player first sees the island from, and the rig it hangs from once the game runs.
+    SceneObject& BuildCamera() {
+        const CameraData& data = island_.camera;
+        SceneObject& rig = scene_.Create("CameraRig");
+        rig.SetPosition(V(data.target));
+        SceneObject& target = scene_.Create("CameraTarget");
+        target.SetPosition(V(data.target));
         SceneObject& cam = scene_.Create("Main Camera");
         cam.tag = "MainCamera";
-        cam.SetPosition({0, 55.0f, -95.0f});
-        cam.SetRotation(engine::Quat::Euler({33.0f, 0, 0}));
-        cam.AddComponent<engine::Camera>();
+        cam.SetPosition(V(data.position));
+        cam.SetRotation(engine::Quat::Euler(V(data.rotation)));
+        cam.AddComponent<engine::Camera>().fieldOfView = data.fieldOfView;
+        auto& control = cam.AddComponent<Utilities::CameraTouchScript>();
+        control.camRotator = &rig;
+        control.target = &target;
+        control.minFov = data.minFov;
+        control.maxFov = data.maxFov;
+        control.currentValue = data.height;
+        control.cameraLowerLimit = data.lowerLimit;
+        control.cameraUpperLimit = data.upperLimit;
+        return cam;
+    }
+
+    engine::ParticleSystem& Burst(const BurstData& data, SceneObject* parent) {
+        SceneObject& o = scene_.Create(data.name, parent);
+        o.SetLocalPosition(V(data.position));
+        o.SetLocalScale({data.scale, data.scale, data.scale});
+        auto& p = o.AddComponent<engine::ParticleSystem>();
+        p.startColor = C(data.color);
+        p.burstCount = data.count;
+        p.duration = data.seconds;
+        o.SetActive(false);
+        return p;
+    }
+
+    void BuildTap() {
+        auto& tap = scene_.Create("TapEffects").AddComponent<TapEffect::TapEffects>();
+        for (int layer : island_.tap.layers) tap.tapMask |= 1u << layer;
+        tap.eventSystem = &eng_.input;
+        tap.tapParticle = &Burst(island_.tap.particle, nullptr);
+    }
+
+    SceneObject& FlyIn(const FlyInData& data, SceneObject& canvas) {
+        SceneObject& group = scene_.Create(data.name, &canvas);
+        auto& movement = group.AddComponent<UI::CoinMovement>();
+        movement.destinationName = data.flyTo;
+        for (size_t i = 0; i < data.icons.size(); ++i) {
+            SceneObject& icon = scene_.Create(data.name + ".icon" + std::to_string(i), &group);
+            icon.SetLocalPosition({data.icons[i].x, data.icons[i].y, 0});
+            auto& image = icon.AddComponent<engine::Image>();
+            image.sprite = data.sprite;
+            image.color = C(data.color);
+            image.size = image.nativeSize = {data.iconSize, data.iconSize};
+            movement.coins.push_back(&icon.AddComponent<UI::CoinsMove>());
+        }
+        group.SetActive(false);
+        return group;
+    }
+
+    // The reward pools: fly-ins on a canvas of their own, coin bursts hung in front of the camera so they
+    // play on screen wherever the rig has turned.
+    void BuildEffects(SceneObject& camera) {
+        SceneObject& canvas = scene_.Create("EffectsCanvas");
+        canvas.AddComponent<engine::Canvas>().sortOrder = kEffectsSortOrder;
+        auto& manager = scene_.Create("ParticleManager").AddComponent<ParticleManager>();
+        for (const FlyInData& f : island_.effects.coinFlyIns) manager.moveAbleCoins.push_back(&FlyIn(f, canvas));
+        for (const FlyInData& f : island_.effects.gemFlyIns) manager.moveAbleGems.push_back(&FlyIn(f, canvas));
+        for (const BurstData& b : island_.effects.coinBursts) {
+            engine::ParticleSystem& burst = Burst(b, &camera);
+            // Showing a burst plays it once; it hides itself when done, ready to be shown again.
+            burst.playOnEnable = true;
+            burst.hideWhenDone = true;
+            manager.coinsParticles.push_back(&burst.object());
+        }
+    }
+
+    void BuildSounds() {
+        SceneObject& root = scene_.Create("GameSounds");
+        auto& sounds = root.AddComponent<GameSounds>();
+        // Clip names the window's mixer knows, with their loudness against each other.
+        const struct {
+            GameSounds::Sound sound;
+            const char* clip;
+            float volume;
+        } kEffects[] = {{GameSounds::Sound::Block, "block", 0.5f},      {GameSounds::Sound::Purchase, "purchase", 0.8f},
+                        {GameSounds::Sound::LevelUp, "levelUp", 0.8f},  {GameSounds::Sound::Gem, "gem", 0.7f},
+                        {GameSounds::Sound::Tap, "tap", 0.5f},          {GameSounds::Sound::Panel, "panel", 0.6f}};
+        auto source = [&](const char* clip, float volume) -> engine::AudioSource& {
+            auto& s = scene_.Create(std::string("GameSounds.") + clip, &root).AddComponent<engine::AudioSource>();
+            s.clip = clip;
+            s.volume = volume;
+            return s;
+        };
+        for (const auto& e : kEffects) sounds.effects[static_cast<size_t>(e.sound)] = &source(e.clip, e.volume);
+        engine::AudioSource& music = source("music", 0.3f);
+        music.loop = true;
+        sounds.music = &music;
     }
 
     engine::Scene& scene_;

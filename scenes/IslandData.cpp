@@ -5,6 +5,7 @@
 #include <set>
 #include <utility>
 
+#include "engine/Ui.h"
 #include "scenes/ContentReader.h"
 
 namespace scenes {
@@ -78,7 +79,7 @@ class Parser {
     IslandData Parse(const json& root) {
         ExpectObject(root, top_,
                      {"name", "materials", "scenery", "pathFirstStone", "pathToSecondStone", "sites", "boats",
-                      "point", "particle", "objectsToHide"});
+                      "point", "particle", "objectsToHide", "camera", "tap", "effects"});
         IslandData island;
         if (const json* name = Find(root, "name")) island.name = ReadString(*name, top_.Field("name"));
         ReadMaterials(Need(root, top_, "materials"), top_.Field("materials"));
@@ -105,6 +106,9 @@ class Parser {
                 }
             }
         }
+        island.camera = ReadCamera(Need(root, top_, "camera"), top_.Field("camera"));
+        island.tap = ReadTap(Need(root, top_, "tap"), top_.Field("tap"));
+        island.effects = ReadEffects(Need(root, top_, "effects"), top_.Field("effects"));
         CheckBlockLinks();
         island.materials = std::move(materials_);
         return island;
@@ -147,7 +151,7 @@ class Parser {
     }
 
     PropData ReadProp(const json& j, const Where& w) {
-        ExpectObject(j, w, {"name", "shape", "position", "size", "rotation", "material"});
+        ExpectObject(j, w, {"name", "shape", "position", "size", "rotation", "material", "layer", "collider"});
         PropData p;
         p.name = ReadName(Need(j, w, "name"), w.Field("name"));
         p.shape = ReadShape(Need(j, w, "shape"), w.Field("shape"));
@@ -155,8 +159,114 @@ class Parser {
         p.size = ReadSize(Need(j, w, "size"), w.Field("size"));
         if (const json* r = Find(j, "rotation")) p.rotation = ReadRotation(*r, w.Field("rotation"));
         p.material = ReadMaterialName(Need(j, w, "material"), w.Field("material")).name;
+        if (const json* l = Find(j, "layer")) p.layer = ReadInt(*l, w.Field("layer"), 0, kMaxLayer);
+        if (const json* c = Find(j, "collider")) p.collider = ReadBool(*c, w.Field("collider"));
+        if (p.collider) colliderLayers_.insert(p.layer);
         ClaimPropName(p.name, w);
         return p;
+    }
+
+    float ReadFov(const json& j, const Where& w) { return ReadFloat(j, w, kMinFieldOfView, kMaxFieldOfView); }
+    float ReadHeight(const json& j, const Where& w) { return ReadFloat(j, w, -kMaxCoordinate, kMaxCoordinate); }
+
+    CameraData ReadCamera(const json& j, const Where& w) {
+        ExpectObject(j, w,
+                     {"target", "position", "rotation", "fieldOfView", "minFov", "maxFov", "height",
+                      "lowerLimit", "upperLimit"});
+        CameraData c;
+        c.target = ReadVec3(Need(j, w, "target"), w.Field("target"));
+        c.position = ReadVec3(Need(j, w, "position"), w.Field("position"));
+        if (const json* r = Find(j, "rotation")) c.rotation = ReadRotation(*r, w.Field("rotation"));
+        if (const json* f = Find(j, "minFov")) c.minFov = ReadFov(*f, w.Field("minFov"));
+        if (const json* f = Find(j, "maxFov")) c.maxFov = ReadFov(*f, w.Field("maxFov"));
+        if (c.minFov > c.maxFov) w.Field("minFov").Fail("above maxFov (" + Number(c.maxFov) + ")");
+        if (const json* f = Find(j, "fieldOfView")) c.fieldOfView = ReadFov(*f, w.Field("fieldOfView"));
+        if (c.fieldOfView < c.minFov || c.fieldOfView > c.maxFov) {
+            w.Field("fieldOfView")
+                .Fail("outside minFov to maxFov (" + Number(c.minFov) + " to " + Number(c.maxFov) + ")");
+        }
+        if (const json* h = Find(j, "lowerLimit")) c.lowerLimit = ReadHeight(*h, w.Field("lowerLimit"));
+        if (const json* h = Find(j, "upperLimit")) c.upperLimit = ReadHeight(*h, w.Field("upperLimit"));
+        if (c.lowerLimit > c.upperLimit)
+            w.Field("lowerLimit").Fail("above upperLimit (" + Number(c.upperLimit) + ")");
+        if (const json* h = Find(j, "height")) c.height = ReadHeight(*h, w.Field("height"));
+        if (c.height < c.lowerLimit || c.height > c.upperLimit) {
+            w.Field("height").Fail("outside lowerLimit to upperLimit (" + Number(c.lowerLimit) + " to " +
+                                   Number(c.upperLimit) + ")");
+        }
+        return c;
+    }
+
+    BurstData ReadBurst(const json& j, const Where& w) {
+        ExpectObject(j, w, {"name", "position", "rgba", "count", "seconds", "scale"});
+        BurstData b;
+        b.name = ReadName(Need(j, w, "name"), w.Field("name"));
+        if (const json* p = Find(j, "position")) b.position = ReadVec3(*p, w.Field("position"));
+        b.color = ReadColor(Need(j, w, "rgba"), w.Field("rgba"));
+        if (const json* n = Find(j, "count")) b.count = ReadInt(*n, w.Field("count"), 1, kMaxParticles);
+        if (const json* t = Find(j, "seconds")) b.seconds = ReadFloat(*t, w.Field("seconds"), 0.0, kMaxEffectSeconds);
+        if (b.seconds <= 0.0f) w.Field("seconds").Fail("a burst must play for more than 0 seconds");
+        if (const json* k = Find(j, "scale")) b.scale = ReadFloat(*k, w.Field("scale"), 0.0, 100.0);
+        if (b.scale <= 0.0f) w.Field("scale").Fail("must be above 0");
+        ClaimPropName(b.name, w);
+        return b;
+    }
+
+    TapData ReadTap(const json& j, const Where& w) {
+        ExpectObject(j, w, {"layers", "particle"});
+        TapData t;
+        Where lw = w.Field("layers");
+        const json& layers = ReadArray(Need(j, w, "layers"), lw);
+        for (size_t i = 0; i < layers.size(); ++i) t.layers.push_back(ReadInt(layers[i], lw.Item(i), 0, kMaxLayer));
+        bool hittable = false;
+        for (int layer : t.layers) hittable |= colliderLayers_.count(layer) != 0;
+        if (!hittable) lw.Fail("no prop with a collider on these layers: a tap could never hit the island");
+        t.particle = ReadBurst(Need(j, w, "particle"), w.Field("particle"));
+        return t;
+    }
+
+    FlyInData ReadFlyIn(const json& j, const Where& w) {
+        ExpectObject(j, w, {"name", "flyTo", "sprite", "rgba", "iconSize", "icons"});
+        FlyInData f;
+        f.name = ReadName(Need(j, w, "name"), w.Field("name"));
+        f.flyTo = ReadName(Need(j, w, "flyTo"), w.Field("flyTo"));
+        f.sprite = ReadName(Need(j, w, "sprite"), w.Field("sprite"));
+        f.color = ReadColor(Need(j, w, "rgba"), w.Field("rgba"));
+        if (const json* s = Find(j, "iconSize"))
+            f.iconSize = ReadFloat(*s, w.Field("iconSize"), 0.0, engine::kReferenceWidth);
+        if (f.iconSize <= 0.0f) w.Field("iconSize").Fail("must be above 0");
+        Where iw = w.Field("icons");
+        const json& icons = ReadArray(Need(j, w, "icons"), iw, kMaxFlyInIcons);
+        if (icons.empty()) iw.Fail("no icons");
+        for (size_t i = 0; i < icons.size(); ++i) {
+            const Where at = iw.Item(i);
+            const json& p = icons[i];
+            if (!p.is_array() || p.size() != 2) at.Fail("expected an array of 2 numbers (x, y on the screen)");
+            ScreenPoint point{ReadFloat(p[0], at, 0.0, engine::kReferenceWidth), ReadFloat(p[1], at, 0.0, engine::kReferenceHeight)};
+            f.icons.push_back(point);
+        }
+        ClaimPropName(f.name, w);
+        return f;
+    }
+
+    // A pool is used round and round: an empty one would have no entry to show.
+    template <class T, class Read>
+    std::vector<T> ReadPool(const json& j, const Where& w, std::string_view key, Read read) {
+        Where pw = w.Field(key);
+        const json& list = ReadArray(Need(j, w, key), pw, kMaxPoolEntries);
+        if (list.empty()) pw.Fail("empty pool: there would be nothing to show");
+        std::vector<T> out;
+        for (size_t i = 0; i < list.size(); ++i) out.push_back((this->*read)(list[i], pw.Item(i)));
+        return out;
+    }
+
+    EffectsData ReadEffects(const json& j, const Where& w) {
+        ExpectObject(j, w, {"coinFlyIns", "gemFlyIns", "coinBursts"});
+        EffectsData e;
+        e.coinFlyIns = ReadPool<FlyInData>(j, w, "coinFlyIns", &Parser::ReadFlyIn);
+        e.gemFlyIns = ReadPool<FlyInData>(j, w, "gemFlyIns", &Parser::ReadFlyIn);
+        e.coinBursts = ReadPool<BurstData>(j, w, "coinBursts", &Parser::ReadBurst);
+        return e;
     }
 
     MarkerData ReadMarker(const json& j, const Where& w) {
@@ -479,6 +589,7 @@ class Parser {
     Where top_;
     std::map<std::string, MaterialData> materials_;
     std::map<std::string, Where> propNames_;
+    std::set<int> colliderLayers_;
     std::vector<BlockEntry> blocks_;  // in file order
     std::map<std::string, size_t> blockIndex_;
     const std::vector<std::string>* usedMaterial_ = nullptr;

@@ -33,6 +33,17 @@ inline constexpr size_t kMaxLinkDepth = 64;
 inline constexpr size_t kMaxLinkedPaints = 1000;
 /// Seconds a boat may take for its trip, and wait at its stop.
 inline constexpr double kMaxBoatSeconds = 600.0;
+/// The camera's field of view, in degrees: a lens between a pinhole and a fish-eye.
+inline constexpr double kMinFieldOfView = 1.0;
+inline constexpr double kMaxFieldOfView = 170.0;
+/// Entries in one pool of reward effects, and icons in one fly-in.
+inline constexpr size_t kMaxPoolEntries = 32;
+inline constexpr size_t kMaxFlyInIcons = 64;
+/// Particles in one burst, and seconds one plays.
+inline constexpr int kMaxParticles = 500;
+inline constexpr double kMaxEffectSeconds = 10.0;
+/// Physics layers run from 0 to this.
+inline constexpr int kMaxLayer = 31;
 
 // A point or extent in world metres.
 struct Vec3f {
@@ -72,7 +83,8 @@ struct Placement {
     Vec3f rotation;
 };
 
-// A named scenery object: ground, trees, rocks, dock, stone shells, scaffolding, stair barriers.
+// A named scenery object: ground, trees, rocks, dock, stone shells, scaffolding, stair barriers. With
+// `collider` a tap ray can hit its shape's box, on physics layer `layer`.
 struct PropData {
     std::string name;
     Shape shape = Shape::Cube;
@@ -80,6 +92,8 @@ struct PropData {
     Vec3f size{1.0f, 1.0f, 1.0f};
     Vec3f rotation;
     std::string material;
+    int layer = 0;
+    bool collider = false;
 };
 
 // A building piece; hidden until its paint step, worn in `revealMaterial` while the paint tool slides
@@ -159,6 +173,61 @@ struct MarkerData {
     Vec3f position;
 };
 
+// The camera rig: the camera stands at `position` looking along `rotation` and hangs from a pivot that starts
+// on `target` and then eases to `height` above the island centre. Swipes move the height between the two
+// limits; a pinch moves the field of view (degrees, vertical) between its two limits.
+struct CameraData {
+    Vec3f target;
+    Vec3f position;
+    Vec3f rotation;
+    float fieldOfView = 60.0f;
+    float minFov = 15.0f;
+    float maxFov = 90.0f;
+    float height = 25.0f;
+    float lowerLimit = 5.0f;
+    float upperLimit = 25.0f;
+};
+
+// A particle burst: `count` particles of `color` for `seconds`, at `position` (a coin burst's is in the
+// camera's own space, so it plays in front of the view) and drawn `scale` times the usual size.
+struct BurstData {
+    std::string name;
+    Vec3f position;
+    Rgba color;
+    int count = 12;
+    float seconds = 1.0f;
+    float scale = 1.0f;
+};
+
+// What a tap on the island can hit, and the burst it plays there.
+struct TapData {
+    std::vector<int> layers;
+    BurstData particle;
+};
+
+// A point on the screen in the 1080 x 1920 portrait reference resolution, y down.
+struct ScreenPoint {
+    float x = 0.0f;
+    float y = 0.0f;
+};
+
+// A reward fly-in: icons that pop up at `icons` and fly to the interface object named `flyTo`.
+struct FlyInData {
+    std::string name;
+    std::string flyTo;
+    std::string sprite;
+    Rgba color;
+    float iconSize = 64.0f;
+    std::vector<ScreenPoint> icons;
+};
+
+// The pools of reward effects, each used in turn; none may be empty.
+struct EffectsData {
+    std::vector<FlyInData> coinFlyIns;
+    std::vector<FlyInData> gemFlyIns;
+    std::vector<BurstData> coinBursts;
+};
+
 // Everything the work-site owner and the renderer read from the island file.
 struct IslandData {
     std::string name;
@@ -171,6 +240,9 @@ struct IslandData {
     PropData point;                          // rises at world completion
     MarkerData particle;                     // celebration effect shown when completion starts
     std::vector<std::string> objectsToHide;  // prop names hidden when the rise ends
+    CameraData camera;
+    TapData tap;
+    EffectsData effects;
 };
 
 /// Parses and checks an island file; throws ContentError naming `fileName` and the offending place.

@@ -11,6 +11,8 @@
 #include "services/MemoryManager.h"
 #include "services/NotificationScript.h"
 #include "services/PushNotificationManager.h"
+#include "services/SDKBundleManager.h"
+#include "services/TenjinIntegration.h"
 #include "services/blinkLoadingDots.h"
 
 namespace scenes {
@@ -75,6 +77,10 @@ void BuildSingletonScene(engine::Scene& scene) {
         &reminders;
     scene.Create("AndroidPushNotificationManager").AddComponent<AndroidPushNotificationManager>();
     scene.Create("MemoryManager").AddComponent<MemoryManager>();
+    scene.Create("TenjinIntegration").AddComponent<TenjinIntegration>();
+    // The consent scene's manager normally comes along and this one removes itself; a start that begins here
+    // gets the consent state all the same.
+    scene.Create("SDKBundleManager").AddComponent<SDKBundle::SDKBundleManager>().GDPR = true;
 
     // The loading screen's own screen stays hidden; the overlay is what shows until the gameplay scene's
     // economy manager hides it.

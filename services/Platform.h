@@ -5,8 +5,8 @@
 //
 //   Platform::Of(engine).appEvents = std::make_unique<MyAppEvents>(...);
 //
-// The game never knows which one it talks to, and reads no result from any of them. The attribution, region
-// and rewarded-video SDKs join this set with the systems that use them.
+// The game never knows which one it talks to, and reads no result from any of them. The rewarded-video SDK
+// joins this set with the system that uses it.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -129,6 +129,69 @@ class RecordingVibration final : public Vibration {
     std::vector<int> calls;
 };
 
+// ---- attribution ----------------------------------------------------------------------------------------
+
+/// One instance of the attribution SDK, made for one API key.
+class AttributionInstance {
+  public:
+    virtual ~AttributionInstance() = default;
+    /// Reports the app's start or return to the foreground to the service.
+    virtual void Connect() = 0;
+    /// Records the player's consent to data collection.
+    virtual void OptIn() = 0;
+    /// Queues a custom event by name alone.
+    virtual void SendEvent(std::string_view name) = 0;
+    /// Queues a custom event with a value.
+    virtual void SendEvent(std::string_view name, std::string_view value) = 0;
+};
+
+/// The attribution SDK: one instance per API key, made and initialised on the first request.
+class AttributionSdk {
+  public:
+    virtual ~AttributionSdk() = default;
+    /// The instance for `apiKey`; the same one on every later request with that key.
+    virtual AttributionInstance& GetInstance(std::string_view apiKey) = 0;
+};
+
+/// Keeps every call in order: "getInstance", "connect", "optIn", "sendEvent NAME" and "sendEvent NAME
+/// VALUE". The keys asked for are kept apart, in memory only.
+class RecordingAttribution final : public AttributionSdk {
+  public:
+    RecordingAttribution();
+    ~RecordingAttribution() override;
+    AttributionInstance& GetInstance(std::string_view apiKey) override;
+
+    std::vector<std::string> calls;
+    /// The key of each get-instance call.
+    std::vector<std::string> keys;
+
+  private:
+    class Instance;
+    std::map<std::string, std::unique_ptr<Instance>, std::less<>> instances_;
+};
+
+// ---- region ---------------------------------------------------------------------------------------------
+
+/// Where the device is: its region as an upper-case two-letter code (ISO 3166), or nothing when it cannot
+/// tell.
+class RegionQuery {
+  public:
+    virtual ~RegionQuery() = default;
+    virtual std::optional<std::string> Region() = 0;
+};
+
+/// Answers `region` as it is set, and counts the questions.
+class FixedRegion final : public RegionQuery {
+  public:
+    explicit FixedRegion(std::optional<std::string> region = std::nullopt) : region(std::move(region)) {}
+    std::optional<std::string> Region() override {
+        ++calls;
+        return region;
+    }
+    std::optional<std::string> region;
+    int calls = 0;
+};
+
 // ---- the set --------------------------------------------------------------------------------------------
 
 /// The SDKs of one engine run; recording stand-ins until the front end installs others.
@@ -140,4 +203,7 @@ struct Platform {
     std::unique_ptr<AppEventsSdk> appEvents;
     std::unique_ptr<LocalNotifications> localNotifications;
     std::unique_ptr<Vibration> vibration;
+    std::unique_ptr<AttributionSdk> attribution;
+    /// No region until the front end installs one.
+    std::unique_ptr<RegionQuery> region;
 };

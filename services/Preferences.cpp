@@ -62,7 +62,7 @@ const std::vector<Row>& Rows() {
         Whole("upgrade_time_seconds", &Preferences::upgrade_time_seconds, 120, kIntMin, kIntMax),
         Whole("like_game", &Preferences::like_game, 0, kIntMin, kIntMax),
         Whole("rate_game", &Preferences::rate_game, 0, kIntMin, kIntMax),
-        Whole("gdpr_accepted", &Preferences::gdpr_accepted, 0, kIntMin, kIntMax),
+        Whole("gdpr_accepted", &Preferences::gdpr_accepted, 0, 0, 1),
         Text("launch_date", &Preferences::launch_date, ""),
         Text("rate_date", &Preferences::rate_date, ""),
         Whole("session_count", &Preferences::session_count, 0, 0, kIntMax - 1),

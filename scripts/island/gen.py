@@ -55,6 +55,13 @@ def prop(name, shape, pos, size, mat, rot=None):
     scenery.append(d)
     return d
 
+# The physics layer of the ground a tap can hit: its props carry a box collider on it.
+TAP_LAYER = 8
+def tappable(d):
+    d["layer"] = TAP_LAYER
+    d["collider"] = True
+    return d
+
 GROUND = 0.5
 HILL = 3.5
 SUMMIT = 6.5
@@ -63,18 +70,18 @@ P1 = (0.0, -30.0)   # first stone, end of the first approach path
 C2 = (0.0, 14.0)    # upper plaza centre
 # Island, beach, sea, hill and summit.
 prop("sea", "cube", V(0, -0.05, 0), [500, 0.1, 500], "sea")
-prop("beach", "cylinder", V(0, -0.6, 0), [108, 1.8, 108], "sand")
-prop("islandGround", "cylinder", V(0, -0.5, 0), [100, 2.0, 100], "grass")
-prop("hill", "cylinder", V(0, 1.5, 16), [56, 4.0, 56], "grassDark")
-prop("summit", "cylinder", V(0, 4.5, 38), [17, 4.0, 17], "rock")
-prop("lowerPlaza", "cylinder", V(P1[0], 0.52, P1[1]), [10, 0.05, 10], "cobble")
+tappable(prop("beach", "cylinder", V(0, -0.6, 0), [108, 1.8, 108], "sand"))
+tappable(prop("islandGround", "cylinder", V(0, -0.5, 0), [100, 2.0, 100], "grass"))
+tappable(prop("hill", "cylinder", V(0, 1.5, 16), [56, 4.0, 56], "grassDark"))
+tappable(prop("summit", "cylinder", V(0, 4.5, 38), [17, 4.0, 17], "rock"))
+tappable(prop("lowerPlaza", "cylinder", V(P1[0], 0.52, P1[1]), [10, 0.05, 10], "cobble"))
 prop("firstStone", "cylinder", V(P1[0], 0.56, P1[1]), [1.6, 0.1, 1.6], "stoneWall")
-prop("upperPlaza", "cylinder", V(C2[0], 3.52, C2[1]), [12, 0.05, 12], "cobble")
+tappable(prop("upperPlaza", "cylinder", V(C2[0], 3.52, C2[1]), [12, 0.05, 12], "cobble"))
 prop("secondStone", "cylinder", V(0, 3.56, 7), [1.6, 0.1, 1.6], "stoneWall")
 prop("well", "cylinder", V(C2[0] - 2.5, 3.95, C2[1]), [1.8, 0.9, 1.8], "stoneWall")
 prop("wellRoof", "cone", V(C2[0] - 2.5, 5.4, C2[1]), [2.4, 1.0, 2.4], "roofShingle")
 # Dock with posts and the tool shed at its foot.
-prop("dockDeck", "cube", V(0, 0.7, -58), [3, 0.2, 16], "dockWood")
+tappable(prop("dockDeck", "cube", V(0, 0.7, -58), [3, 0.2, 16], "dockWood"))
 for i, z in enumerate([-51, -55, -59, -63]):
     for side in (-1, 1):
         prop(f"dockPost{i}{'LR'[side > 0]}", "cylinder", V(1.6 * side, 0.1, z), [0.3, 1.6, 0.3], "bark")
@@ -412,6 +419,29 @@ island = {
               "material": "balloonCloth"},
     "particle": {"name": "fireworks", "position": V(0, 24, 38)},
     "objectsToHide": scaffold_names + ["lumberStack", "lumberStackTop"],
+    # The rig eases to 25 m above the island centre; the camera hangs 80 m south of it and 3 m lower, tilted
+    # down so that the dock, where the first worker lands, sits in the lower half of the view.
+    "camera": {"target": V(0, 25, 0), "position": V(0, 22, -80), "rotation": [30, 0, 0], "fieldOfView": 60,
+               "minFov": 15, "maxFov": 90, "height": 25, "lowerLimit": 10, "upperLimit": 25},
+    "tap": {"layers": [TAP_LAYER],
+            "particle": {"name": "tapBurst", "rgba": [1, 0.95, 0.65, 1], "count": 14, "seconds": 0.9, "scale": 2}},
+}
+
+# Reward effects. Fly-in icons stand in a loose ring round the middle of the screen (reference units,
+# 1080 x 1920, y down) and fly to the label they feed; coin bursts play in front of the camera.
+fx = random.Random(11)
+def fly_in(name, to, sprite, rgba, icons, size):
+    points = []
+    for k in range(icons):
+        a = 2 * math.pi * k / icons + fx.uniform(-0.3, 0.3)
+        r = fx.uniform(90, 170)
+        points.append([R(540 + r * math.cos(a)), R(880 + r * math.sin(a))])
+    return {"name": name, "flyTo": to, "sprite": sprite, "rgba": rgba, "iconSize": size, "icons": points}
+island["effects"] = {
+    "coinFlyIns": [fly_in(f"coinFlyIn{i}", "TotalMoneyText", "icon_coin", [1, 0.82, 0.2, 1], 6, 64) for i in range(4)],
+    "gemFlyIns": [fly_in(f"gemFlyIn{i}", "TotalGemsText", "icon_gem", [0.45, 0.8, 1, 1], 5, 60) for i in range(3)],
+    "coinBursts": [{"name": f"coinBurst{i}", "position": V(x, y, 9), "rgba": [1, 0.84, 0.1, 1], "count": 24,
+                    "seconds": 0.9, "scale": 3} for i, (x, y) in enumerate([(0, 0.6), (-2.2, 1.8), (2.2, -0.4)])],
 }
 
 def dump(v, ind=0):

@@ -195,6 +195,16 @@ TEST_F(CliTest, EveryContentFaultExitsTwoWithOneLineNamingTheFileAndThePlace) {
         {"loading screen missing",
          [](const std::filesystem::path& c) { std::filesystem::remove(c / "ui_loading.json"); },
          {"ui_loading.json"}},
+        {"booster option limit",
+         [](const std::filesystem::path& c) {
+             auto j = ReadJson(c / "booster_options.json");
+             j["boosters"][1]["multiplier"] = 1;
+             WriteText(c / "booster_options.json", j.dump());
+         },
+         {"booster_options.json", "booster 1", "multiplier"}},
+        {"booster options missing",
+         [](const std::filesystem::path& c) { std::filesystem::remove(c / "booster_options.json"); },
+         {"booster_options.json"}},
     };
     for (const Case& c : cases) {
         auto content = Content(std::string("content-") + std::to_string(&c - cases), c.edit);
@@ -219,12 +229,30 @@ TEST_F(CliTest, FirstStartThenResumedStartAgainstTheRealStore) {
     Result first = Brannock(D() + " sim --seconds 120 --start-time 2026-12-22T10:00:00Z --report");
     ASSERT_EQ(first.code, 0) << first.out;
     auto a = nlohmann::json::parse(first.out);
-    for (const char* k :
-         {"gameTime", "totalMoney", "totalMoneyValue", "totalDiamonds", "earningIndex", "speedIndex",
-          "countIndex", "currentEarningAmount", "currentEarningUpgradePrice", "currentSpeedUpgradePrice",
-          "currentEmployeeCountPrice", "totalEmployeesUnlocked", "currentSpeed", "boostFactor",
-          "permanentEarningFactor", "isSpeedMax", "isEmployeeCountMax"})
+    for (const char* k : {"gameTime",
+                          "totalMoney",
+                          "totalMoneyValue",
+                          "totalDiamonds",
+                          "earningIndex",
+                          "speedIndex",
+                          "countIndex",
+                          "currentEarningAmount",
+                          "currentEarningUpgradePrice",
+                          "currentSpeedUpgradePrice",
+                          "currentEmployeeCountPrice",
+                          "totalEmployeesUnlocked",
+                          "currentSpeed",
+                          "boostFactor",
+                          "permanentEarningFactor",
+                          "isSpeedMax",
+                          "isEmployeeCountMax",
+                          "currentBoosterSpeed",
+                          "activeBoosters",
+                          "pendingTimeWarp"})
         EXPECT_TRUE(a.contains(k)) << k;
+    EXPECT_EQ(a["currentBoosterSpeed"], 1);
+    EXPECT_EQ(a["activeBoosters"], nlohmann::json::array());
+    EXPECT_EQ(a["pendingTimeWarp"], "0");
     EXPECT_NEAR(a["gameTime"].get<double>(), 120.0, 0.05);
     EXPECT_GT(a["totalMoneyValue"].get<double>(), 0.0);
 

@@ -60,6 +60,29 @@ Store Amount(double value, int prefix) {
 Store Absent() {
     return [](engine::PlayerPrefs& p, const std::string& key) { p.DeleteKey(key); };
 }
+// The store's wall clock at every start of this test.
+const engine::DateTime kNow = engine::FakeClock().Now();
+
+// One x2 booster of ten minutes, started a minute before the start, with `damage` done on top.
+Store Booster(Store damage) {
+    return [damage](engine::PlayerPrefs& p, const std::string& key) {
+        p.SetInt("IsBoostEnable", 1);
+        p.SetInt("TotalActivatedBooster", 1);
+        p.SetString("ActivatedBoosterSpeed", "2");
+        p.SetString("ActivatedBoosterCount", "1");
+        p.SetString("TimedRewardsTimeBoosterTimer-2", kNow.Plus(-60).ToRoundTrip());
+        p.SetFloat("MaxBoosterTimePrefBoosterTimer-2", 600.0f);
+        damage(p, key);
+    };
+}
+// The booster above listed twice.
+Store BoosterTwice() {
+    return Booster([](engine::PlayerPrefs& p, const std::string&) {
+        p.SetInt("TotalActivatedBooster", 2);
+        p.SetString("ActivatedBoosterSpeed", "2,2");
+        p.SetString("ActivatedBoosterCount", "1,1");
+    });
+}
 
 // A world a few minutes in, with every key the game reads.
 void StoreResumedGame(engine::PlayerPrefs& p) {
@@ -181,6 +204,39 @@ const std::vector<Hostile>& Table() {
         t.push_back({"LevelFillBarProgress", "negative", Float(-0.5f), true});
         t.push_back({"LevelFillBarProgress", "full", Float(1.0f), false});
 
+        // Speed boosters: the lists and each countdown's start and duration. A rejected entry leaves the
+        // rest; a countdown without a sound start or duration ends at once.
+        t.push_back({"TotalActivatedBooster", "negative", Booster(Int(-1)), true});
+        t.push_back({"TotalActivatedBooster", "more than there are multipliers", Booster(Int(100)), true});
+        t.push_back({"TotalActivatedBooster", "text", Booster(Text("1")), true});
+        t.push_back({"TotalActivatedBooster", "more than the lists hold", Booster(Int(3)), true});
+        t.push_back({"TotalActivatedBooster", "one running booster", Booster(Int(1)), false});
+        t.push_back({"ActivatedBoosterSpeed", "a multiplier of 0", Booster(Text("0")), true});
+        t.push_back({"ActivatedBoosterSpeed", "a multiplier of 1", Booster(Text("1")), true});
+        t.push_back({"ActivatedBoosterSpeed", "not a number", Booster(Text("fast")), true});
+        t.push_back({"ActivatedBoosterSpeed", "an int", Booster(Int(2)), true});
+        t.push_back({"ActivatedBoosterSpeed", "one multiplier listed twice", BoosterTwice(), true});
+        t.push_back({"ActivatedBoosterCount", "a count of 0", Booster(Text("0")), true});
+        t.push_back({"ActivatedBoosterCount", "negative", Booster(Text("-3")), true});
+        t.push_back({"ActivatedBoosterCount", "past the highest stack", Booster(Text("1001")), true});
+        t.push_back({"TimedRewardsTimeBoosterTimer-2", "not a moment", Booster(Text("soon")), true});
+        t.push_back({"TimedRewardsTimeBoosterTimer-2", "an int", Booster(Int(5)), true});
+        t.push_back({"TimedRewardsTimeBoosterTimer-2", "an hour ahead: no more than the duration",
+                     Booster(Text(kNow.Plus(3600).ToRoundTrip())), false});
+        t.push_back({"TimedRewardsTimeBoosterTimer-2", "without an offset: local time",
+                     Booster(Text("2027-01-01T00:00:00.0000000")), false});
+        t.push_back({"MaxBoosterTimePrefBoosterTimer-2", "NaN", Booster(Float(kNaNf)), true});
+        t.push_back({"MaxBoosterTimePrefBoosterTimer-2", "negative", Booster(Float(-600.0f)), true});
+        t.push_back({"MaxBoosterTimePrefBoosterTimer-2", "past the longest", Booster(Float(1e30f)), true});
+        t.push_back({"MaxBoosterTimePrefBoosterTimer-2", "an int", Booster(Int(600)), true});
+        t.push_back({"MaxBoosterTimePrefBoosterTimer-2", "absent: ends at once", Booster(Absent()), false});
+        // A time warp paid for and not collected.
+        t.push_back({"PendingTimeWarp", "negative", Amount(-5, 1), true});
+        t.push_back({"PendingTimeWarp", "NaN", Text(R"({"value":NaN,"moneyPrefix":1})"), true});
+        t.push_back({"PendingTimeWarp", "not JSON", Text("lots"), true});
+        t.push_back({"PendingTimeWarp", "an int", Int(5), true});
+        t.push_back({"PendingTimeWarp", "78.5K waiting", Amount(78.5, 1), false});
+
         // Sound settings: every int is a setting (1 is on), anything else is rejected.
         for (const char* key : {"IsSoundOn", "IsMusicOn", "IsVibrationOn"}) {
             t.push_back({key, "text", Text("on"), true, false});
@@ -281,8 +337,9 @@ INSTANTIATE_TEST_SUITE_P(Table, HostileValueTest, testing::Range<size_t>(0, Tabl
                          [](const testing::TestParamInfo<size_t>& info) {
                              std::string name = Table()[info.param].key;
                              std::string what = Table()[info.param].what;
-                             for (char& ch : what)
-                                 if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                             for (std::string* text : {&name, &what})
+                                 for (char& ch : *text)
+                                     if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
                              return name + "_" + std::to_string(info.param) + "_" + what;
                          });
 

@@ -165,6 +165,55 @@ TEST_F(SimTest, EveryRestartRestoresWhatTheQuitSaved) {
     EXPECT_LT(r["sitesFinished"].get<int>(), 10);
 }
 
+// The boosters come back a moment after the economy: each restart's state after that moment holds the
+// boosters the quit saved, less the time away (the 30 s skipped, the loading screen and the moment itself).
+TEST_F(SimTest, WithBuyBoostersTheGreedySpendsItsGemsAndEveryRestartRestoresTheBoosters) {
+    {
+        auto prefs = engine::PlayerPrefs::Open(dir);
+        prefs->SetInt("TotalDiamonds", 200);
+        ASSERT_TRUE(prefs->Save());
+    }
+    auto r = Sim(dir, "--policy greedy --buy-boosters --seconds 1300 --restart-every 400 --away 30");
+    ASSERT_FALSE(r.is_discarded());
+    EXPECT_LT(r["totalDiamonds"].get<int>(), 15) << "spent on boosters and time warps";
+    ASSERT_EQ(r["restartStates"].size(), 3u);
+    int boostersCarried = 0;
+    for (auto& rs : r["restartStates"]) {
+        SCOPED_TRACE(rs.dump(1));
+        nlohmann::json before = rs["before"], after = rs["after"];
+        for (const char* k : {"activeBoosters", "currentBoosterSpeed", "currentSpeed"}) {
+            ASSERT_TRUE(before.contains(k) && after.contains(k)) << k;
+        }
+        nlohmann::json left = nlohmann::json::array();
+        int combined = 0;
+        for (auto& b : before["activeBoosters"]) {
+            if (b["remainingTime"].get<int>() <= 40) continue;  // may have run out while away
+            left.push_back(b);
+            combined += b["speed"].get<int>() * b["count"].get<int>();
+        }
+        ASSERT_EQ(after["activeBoosters"].size(), left.size());
+        for (size_t i = 0; i < left.size(); ++i) {
+            const auto& a = after["activeBoosters"][i];
+            EXPECT_EQ(a["speed"], left[i]["speed"]);
+            EXPECT_EQ(a["count"], left[i]["count"]);
+            const int used = left[i]["remainingTime"].get<int>() - a["remainingTime"].get<int>();
+            EXPECT_GE(used, 30);
+            EXPECT_LE(used, 37);
+            ++boostersCarried;
+        }
+        EXPECT_EQ(after["currentBoosterSpeed"].get<int>(), left.empty() ? 1 : combined);
+        // The same bought speed, multiplied by what is still running.
+        EXPECT_FLOAT_EQ(after["currentSpeed"].get<float>() / after["currentBoosterSpeed"].get<float>(),
+                        before["currentSpeed"].get<float>() / before["currentBoosterSpeed"].get<float>());
+        for (const char* k : {"activeBoosters", "currentBoosterSpeed", "currentSpeed"}) {
+            before.erase(k);
+            after.erase(k);
+        }
+        EXPECT_EQ(before, after);
+    }
+    EXPECT_GT(boostersCarried, 0);
+}
+
 TEST_F(SimTest, SameSeedAndOptionsEndInTheSameState) {
     std::filesystem::create_directories(dir / "a");
     std::filesystem::create_directories(dir / "b");

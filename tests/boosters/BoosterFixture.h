@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -115,6 +116,12 @@ class BoosterFixture : public testing::Test {
         wallNow = clock->Now().Plus(awaySeconds);
         eng.reset();
         Boot();
+    }
+
+    /// Ends the game and empties the store, for the next case of a table.
+    void Wipe() {
+        eng.reset();
+        for (const auto& f : std::filesystem::directory_iterator(dir.path())) std::filesystem::remove_all(f);
     }
 
     /// Runs frames of `dt` for about `seconds`; the wall clock runs along.

@@ -1,0 +1,9 @@
+#include "services/TarvoGDPR.h"
+
+namespace TarvoSdk::Scripts {
+
+void TarvoGDPR::btnValidateClicked() {
+    engine().log().Debug("GDPR accepted, lets run game");
+}
+
+}  // namespace TarvoSdk::Scripts
