@@ -15,6 +15,8 @@
 
 #include "app/DesktopServices.h"
 #include "app/Game.h"
+#include "app/Timeline.h"
+#include "app/SaveTransfer.h"
 #include "app/Sim.h"
 #include "economy/Money.h"
 #include "engine/Engine.h"
@@ -77,6 +79,18 @@ CLI::Validator NotEmpty() {
         "");
 }
 
+// A region code: two letters, taken in either case and handed on in upper case (see RegionCode).
+CLI::Validator Region() {
+    return CLI::Validator(
+        [](std::string& text) -> std::string {
+            std::optional<std::string> code = RegionCode(text);
+            if (!code) return "expects a two-letter region code such as GB, not '" + text + "'";
+            text = *code;
+            return {};
+        },
+        "XX");
+}
+
 // "A:B" as two numbers, for B the text after the first separator.
 template <class T>
 std::optional<std::pair<T, T>> ReadPair(std::string_view text, char separator) {
@@ -89,7 +103,8 @@ std::optional<std::pair<T, T>> ReadPair(std::string_view text, char separator) {
 }
 
 int RunPrefs(const CommonOptions& common, const std::string& getKey) {
-    auto prefs = engine::PlayerPrefs::Open(common.dataDir);
+    // A listing changes nothing, so it takes no backup.
+    auto prefs = engine::PlayerPrefs::Open(common.dataDir, engine::PlayerPrefs::Backup::Skip);
     if (!getKey.empty()) {
         auto e = prefs->Entry(getKey);
         if (!e) {
@@ -111,9 +126,67 @@ void UseThePlayersNumberFormat() {
     std::setlocale(LC_ALL, "C");
 }
 
+// Scripted input and the report of a play run, as given on the command line.
+struct PlayScript {
+    std::vector<std::string> drags;    // X1,Y1:X2,Y2@T+D
+    std::vector<std::string> pinches;  // F@T+D
+    std::vector<std::string> wheels;   // N@T
+    bool report = false;
+};
+
+#ifdef BRANNOCK_HAS_WINDOW
+// "A@T+D" as the text A and the two numbers, T from 0 and D above 0.
+std::optional<std::pair<std::string_view, std::pair<double, double>>> ReadTimed(std::string_view text) {
+    size_t at = text.rfind('@');
+    if (at == std::string_view::npos) return std::nullopt;
+    auto span = ReadPair<double>(text.substr(at + 1), '+');
+    if (!span || span->first < 0 || span->second <= 0) return std::nullopt;
+    return std::pair{text.substr(0, at), *span};
+}
+
+// The drags, pinches and wheel turns into the window's options; false after one line on stderr.
+bool ReadScript(const PlayScript& script, window::WindowOptions& wo) {
+    for (const std::string& d : script.drags) {
+        auto timed = ReadTimed(d);
+        size_t colon = timed ? timed->first.find(':') : std::string_view::npos;
+        auto from = colon == std::string_view::npos ? std::nullopt : ReadPair<float>(timed->first.substr(0, colon), ',');
+        auto to = colon == std::string_view::npos ? std::nullopt : ReadPair<float>(timed->first.substr(colon + 1), ',');
+        if (!from || !to) {
+            std::cerr << "brannock: --drag expects X1,Y1:X2,Y2@T+D in reference units and seconds, e.g. "
+                         "100,900:1000,900@3+0.3\n";
+            return false;
+        }
+        wo.drags.push_back({timed->second.first, timed->second.second, engine::Vec2{from->first, from->second},
+                            engine::Vec2{to->first, to->second}});
+    }
+    for (const std::string& p : script.pinches) {
+        auto timed = ReadTimed(p);
+        auto factor = timed ? ReadNumber<float>(timed->first) : std::nullopt;
+        if (!factor || *factor <= 0) {
+            std::cerr << "brannock: --pinch expects F@T+D: the finger distance times F over D seconds from T, "
+                         "e.g. 3@2+1\n";
+            return false;
+        }
+        wo.pinches.push_back({timed->second.first, timed->second.second, *factor});
+    }
+    for (const std::string& w : script.wheels) {
+        size_t at = w.find('@');
+        auto notches = ReadNumber<int>(std::string_view(w).substr(0, at));
+        auto t = at == std::string::npos ? std::nullopt : ReadNumber<double>(std::string_view(w).substr(at + 1));
+        if (!notches || *notches == 0 || !t || *t < 0) {
+            std::cerr << "brannock: --wheel expects N@T: N notches (positive away from you) at game time T, "
+                         "e.g. 2@3\n";
+            return false;
+        }
+        wo.wheels.push_back({*t, *notches});
+    }
+    return true;
+}
+#endif
+
 int RunPlay(const CommonOptions& common, const std::string& windowSize, const std::string& screenshot,
             double at, const std::vector<std::string>& clicks, double quitAt, bool noVsync,
-            const std::string& startScene) {
+            const std::string& startScene, const std::optional<std::string>& region, const PlayScript& script) {
 #ifdef BRANNOCK_HAS_WINDOW
     if (!startScene.empty() && !IsStartScene(startScene)) {
         std::cerr << "brannock: --start-scene: " << UnknownSceneMessage(startScene) << "\n";
@@ -149,14 +222,42 @@ int RunPlay(const CommonOptions& common, const std::string& windowSize, const st
         }
         wo.clicks.push_back({*t, engine::Vec2{xy->first, xy->second}});
     }
+    if (!ReadScript(script, wo)) return 2;
+    // The report is taken as the run ends, while the game is still all there, and printed once the window
+    // is gone.
+    Timeline timeline;
+    nlohmann::json report;
+    if (script.report) {
+        wo.afterFrame = [&timeline](engine::Engine& e) { timeline.Observe(e.time.time, TakeSnapshot(e)); };
+        wo.beforeQuit = [&timeline, &report](engine::Engine& e) {
+            report = CollectState(e);
+            report["gameTime"] = e.time.time;
+            report["frames"] = e.time.frameCount;
+            report["worldsCompleted"] = timeline.worldsCompleted();
+            report["world"] = timeline.world();
+            report["restarts"] = timeline.restarts();
+            report["milestones"] = timeline.Milestones();
+            report.update(CollectServices(e));
+            report.update(CollectCamera(e));
+        };
+    }
     if (wo.screenshotPath.empty()) UseThePlayersNumberFormat();
     std::unique_ptr<engine::Engine> eng = MakeEngine(common, std::make_unique<engine::SystemClock>());
+    InstallRegion(*eng, region);
     CheckContent(*eng);
     eng->LoadScene(startScene.empty() ? FirstScene(*eng) : startScene);
-    return window::RunWindow(*eng, wo);
+    const int rc = window::RunWindow(*eng, wo);
+    if (script.report && rc == 0 && !report.is_null()) {
+        std::cout << report.dump() << std::endl;
+        if (!std::cout) {
+            std::cerr << "brannock: cannot write the report to stdout\n";
+            return 1;
+        }
+    }
+    return rc;
 #else
     (void)common, (void)windowSize, (void)screenshot, (void)at, (void)clicks, (void)quitAt, (void)noVsync,
-        (void)startScene;
+        (void)startScene, (void)region, (void)script;
     std::cerr << "brannock: this build has no window; use `brannock sim`\n";
     return 1;
 #endif
@@ -198,9 +299,29 @@ int RunCli(int argc, char** argv) {
     play->add_flag("--no-vsync", noVsync, "Do not wait for the display's refresh");
     play->add_option("--click", clicks, "Click at X,Y (reference units) at game time T: X,Y@T (repeatable)")
         ->check(NotEmpty());
+    std::optional<std::string> playRegion;
+    play->add_option("--region", playRegion,
+                     "The device region, a two-letter code (default: $BRANNOCK_REGION, else the locale's)")
+        ->check(Region());
     std::string playStart;
     play->add_option("--start-scene", playStart, "Begin at this scene instead of the consent scene")
         ->check(NotEmpty());
+    PlayScript playScript;
+    play->add_option("--drag", playScript.drags,
+                     "Drag from X1,Y1 to X2,Y2 (reference units) from game time T over D seconds: "
+                     "X1,Y1:X2,Y2@T+D (repeatable)")
+        ->check(NotEmpty());
+    play->add_option("--pinch", playScript.pinches,
+                     "Pinch two fingers about the centre, their distance times F over D seconds from T: F@T+D "
+                     "(repeatable)")
+        ->check(NotEmpty());
+    play->add_option("--wheel", playScript.wheels,
+                     "Turn the mouse wheel N notches (positive away from you) over the centre at game time T: "
+                     "N@T (repeatable)")
+        ->check(NotEmpty());
+    play->add_flag("--report", playScript.report,
+                   "At the end print one JSON object as `sim --report` does, with the camera's heading, height "
+                   "and field of view");
 
     auto* sim = cli.add_subcommand("sim", "Run the game headless at a fixed frame time");
     addCommon(*sim);
@@ -226,6 +347,11 @@ int RunCli(int argc, char** argv) {
     sim->add_option("--sample-every", so.sampleEvery, "Timeline step in game seconds (default 10)")
         ->check(Number<double>());
     sim->add_flag("--summary", so.summary, "Print the milestone table on stderr at the end");
+    sim->add_option("--region", so.region,
+                    "The device region, a two-letter code (default: $BRANNOCK_REGION, else the locale's)")
+        ->check(Region());
+    sim->add_flag("--accept-consent", so.acceptConsent,
+                  "The player accepts the consent popup (otherwise a start that shows it stays there)");
     sim->add_option("--start-scene", so.startScene,
                     "Begin every start at this scene instead of the consent scene (e.g. GamePlayVivara)")
         ->check(NotEmpty());
@@ -238,6 +364,14 @@ int RunCli(int argc, char** argv) {
     auto* notifications = cli.add_subcommand(
         "notifications", "List the pending reminders, soonest first, with their fire moments");
     addCommon(*notifications);
+
+    auto* save = cli.add_subcommand(
+        "save",
+        "Write the whole save to a file, or replace it with one: `save export FILE`, `save import FILE` (- "
+        "for stdout or stdin)");
+    addCommon(*save);
+    std::vector<std::string> saveArgs;
+    save->add_option("args", saveArgs, "export FILE, or import FILE");
 
     try {
         cli.parse(argc, argv);
@@ -262,6 +396,14 @@ int RunCli(int argc, char** argv) {
 
     try {
         if (*notifications) return ListNotifications(common.dataDir, std::cout, std::cerr);
+        if (*save) {
+            if (saveArgs.size() == 2 && saveArgs[0] == "export")
+                return ExportSave(common.dataDir, saveArgs[1], std::cout, std::cerr);
+            if (saveArgs.size() == 2 && saveArgs[0] == "import")
+                return ImportSave(common.dataDir, saveArgs[1], std::cin, std::cout, std::cerr);
+            std::cerr << "brannock: save takes `export FILE` or `import FILE`\n";
+            return 2;
+        }
         if (*prefs) {
             if (prefsArgs.empty()) return RunPrefs(common, "");
             if (prefsArgs.size() == 2 && prefsArgs[0] == "get") return RunPrefs(common, prefsArgs[1]);
@@ -290,7 +432,8 @@ int RunCli(int argc, char** argv) {
             }
             return RunSim(common, so);
         }
-        return RunPlay(common, windowSize, screenshot, at, clicks, quitAt, noVsync, playStart);
+        return RunPlay(common, windowSize, screenshot, at, clicks, quitAt, noVsync, playStart, playRegion,
+                       playScript);
     } catch (const scenes::ContentError& e) {
         std::cerr << "brannock: " << e.what() << "\n";
         return 2;

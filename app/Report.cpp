@@ -6,6 +6,8 @@
 #include "economy/HudScript.h"
 #include "services/NotificationScript.h"
 #include "services/Preferences.h"
+#include "services/SDKBundleManager.h"
+#include "workers/CameraTouchScript.h"
 #include "workers/WorkerManager.h"
 
 namespace app {
@@ -89,12 +91,25 @@ nlohmann::json CollectServices(engine::Engine&) {
     const Preferences& prefs = Preferences::Instance();
     j["session_count"] = prefs.Session_count();
     j["launch_date"] = prefs.Launch_date();
+    j["gdpr_accepted"] = prefs.Gdpr_accepted();
+    const SDKBundle::SDKBundleManager* bundle = SDKBundle::SDKBundleManager::Instance.get();
+    j["consentShown"] = bundle && bundle->popupsShown() > 0;
     nlohmann::json reminders = nlohmann::json::array();
     if (const NotificationScript* n = NotificationScript::Instance.get())
         for (const NotificationScript::Scheduled& r : n->latestScheduling())
             reminders.push_back(
                 {{"id", r.id}, {"delayMs", r.delayMs}, {"fireTime", r.fireTime.ToRoundTrip()}});
     j["pendingReminders"] = std::move(reminders);
+    return j;
+}
+
+nlohmann::json CollectCamera(engine::Engine& engine) {
+    nlohmann::json j = nlohmann::json::object();
+    const auto* control = engine.FindObjectOfType<Utilities::CameraTouchScript>();
+    if (!control || !control->camRotator) return j;
+    j["cameraHeading"] = control->camRotator->eulerAngles().y;
+    j["cameraHeight"] = control->camRotator->position().y;
+    if (const engine::Camera* cam = engine::Camera::Main(engine)) j["fieldOfView"] = cam->fieldOfView;
     return j;
 }
 

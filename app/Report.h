@@ -37,9 +37,15 @@ nlohmann::json CollectState(engine::Engine& engine);
 /// the gameplay scene starts (true when there is no booster manager).
 bool BoosterRestoreSettled(engine::Engine& engine);
 
-/// The services' part of a report: "session_count" and "launch_date" from the preferences, and
+/// The services' part of a report: "session_count", "launch_date" and "gdpr_accepted" from the preferences,
+/// "consentShown" (whether this start showed the consent popup), and
 /// "pendingReminders", the reminders of the latest scheduling as {"id", "delayMs", "fireTime"} in the order
 /// they were handed over (empty when no reminder scheduler has run).
 nlohmann::json CollectServices(engine::Engine& engine);
+
+/// The view's part of a play report: "cameraHeading" (the rig's heading, degrees from 0 to 360),
+/// "cameraHeight" (the rig's height, metres) and "fieldOfView" (the main camera's, degrees); empty when the
+/// scene has no camera rig.
+nlohmann::json CollectCamera(engine::Engine& engine);
 
 }  // namespace app

@@ -1,4 +1,5 @@
-// Cost of PlayerPrefs::Save beside the bare SQLite transaction it wraps, on the same file system.
+// Cost of PlayerPrefs::Save beside the bare SQLite transaction it wraps, on the same file system; and what
+// the backup taken at each start adds to opening the store.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <stdlib.h>
@@ -226,6 +227,43 @@ void BM_SaveThenBareInTurn(benchmark::State& state) {
     state.counters["ratio"] = bareSeconds > 0.0 ? saveSeconds / bareSeconds : 0.0;
 }
 BENCHMARK(BM_SaveThenBareInTurn)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// A save as a player's game leaves it: the economy, the level, boosters and services (about 30 keys), and
+// one larger text standing for the island's progress.
+void FillRealisticSave(engine::PlayerPrefs& prefs) {
+    for (int i = 0; i < 12; ++i) prefs.SetInt("counter/" + std::to_string(i), i * 37);
+    for (int i = 0; i < 8; ++i)
+        prefs.SetFloat("factor/" + std::to_string(i), 11.4f - 0.1f * static_cast<float>(i));
+    for (int i = 0; i < 8; ++i)
+        prefs.SetString("amount/" + std::to_string(i),
+                        "{\"value\":2.6315789222717285,\"moneyPrefix\":" + std::to_string(i) + "}");
+    prefs.SetString("LastSaveMoment", "2026-12-22T10:00:00.0000000+01:00");
+    prefs.SetString("progress", std::string(8000, '7'));
+}
+
+// backup:1 is a start of the game (the store is copied into backups/ and the oldest beyond five removed);
+// backup:0 is the same open without it. Each iteration opens and closes the store once.
+void BM_OpenAtStart(benchmark::State& state) {
+    TempDir dir;
+    {
+        auto prefs = engine::PlayerPrefs::Open(dir.path());
+        FillRealisticSave(*prefs);
+        if (prefs->File().empty() || !prefs->Save()) {
+            state.SkipWithError("cannot write the save");
+            return;
+        }
+    }
+    const auto backup =
+        state.range(0) ? engine::PlayerPrefs::Backup::Take : engine::PlayerPrefs::Backup::Skip;
+    for (auto _ : state) {
+        auto start = Clock::now();
+        auto prefs = engine::PlayerPrefs::Open(dir.path(), backup);
+        prefs.reset();
+        state.SetIterationTime(Seconds(start));
+    }
+    state.counters["file_kb"] = static_cast<double>(fs::file_size(dir.path() / "prefs.sqlite")) / 1024.0;
+}
+BENCHMARK(BM_OpenAtStart)->ArgName("backup")->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -10,7 +10,7 @@
 
 #include "economy/GameManager.h"
 #include "economy/GamePlayGui.h"
-#include "economy/LevelUpPanel.h"
+#include "workers/ParticleManager.h"
 
 engine::Ref<BoosterManager> BoosterManager::Instance;
 
@@ -483,7 +483,7 @@ void BoosterManager::HideTimePanel() {
 
 void BoosterManager::OnTimeWarpCollectButtonClick() {
     if (Managers::GameManager* gm = Economy()) gm->UpdateMoney(tmpMoney);
-    if (UI::LevelUpPanel::showCoinsParticle) UI::LevelUpPanel::showCoinsParticle(1);
+    if (auto* effects = ParticleManager::Instance.get()) effects->ShowCoinsParticle(1);
     tmpMoney = Money();
     PendingTimeWarp(tmpMoney);
     HideTimePanel();

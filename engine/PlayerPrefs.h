@@ -98,9 +98,9 @@ class PlayerPrefs {
     // the file, so that a crash can be held against the last save that completed.
     bool Save();
     // Replaces every key with `items` and writes them in one durable transaction, as DeleteAll, the sets and
-    // a Save together would, rows that did not fit their type included. Returns false, with a line on the
-    // log and stderr, when the store writes to no file or the write fails; the file then holds what it did
-    // and the new contents stay pending in memory.
+    // a Save together would (rows that did not fit their type go too). Returns false, with a line on the log
+    // and stderr, when the store writes to no file or the write fails; the file then holds what it did and
+    // the new contents stay pending in memory.
     bool ReplaceAll(const std::vector<PrefItem>& items);
     // A short fingerprint (16 hex digits) of every key with its type and value: equal contents give equal
     // fingerprints, in memory and after a reopen.

@@ -34,7 +34,7 @@ size_t PointerInput::LiveTouchFingers() const {
     }));
 }
 
-void PointerInput::PinchBy(float factor, engine::Vec2 centre, double now) {
+void PointerInput::Pinch(float factor, engine::Vec2 centre, double now) {
     Finger* a = FindLive(Source::Pinch);
     if (!a) {
         pinchCentre_ = centre;
@@ -79,11 +79,15 @@ void PointerInput::Handle(const SDL_Event& e, const Letterbox& box, engine::Vec2
             }
             break;
         case SDL_MOUSEWHEEL: {
-            if (!(SDL_GetModState() & KMOD_CTRL) || e.wheel.y == 0) break;
+            if (e.wheel.y == 0) break;
             int notches = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
+            if (!(SDL_GetModState() & KMOD_CTRL)) {
+                scroll_ += static_cast<float>(notches);
+                break;
+            }
             float factor = 1.0f;
             for (int i = 0; i < std::abs(notches); ++i) factor *= kPinchStepPerNotch;
-            PinchBy(notches > 0 ? factor : 1.0f / factor, mouse_, now);
+            Pinch(notches > 0 ? factor : 1.0f / factor, mouse_, now);
             break;
         }
         case SDL_MULTIGESTURE: {
@@ -92,7 +96,7 @@ void PointerInput::Handle(const SDL_Event& e, const Letterbox& box, engine::Vec2
             engine::Vec2 centre = box.ToReference({e.mgesture.x * windowSize.x, e.mgesture.y * windowSize.y});
             float base = FindLive(Source::Pinch) ? pinchDistance_ : kPinchStartDistance;
             float diagonal = std::hypot(engine::kReferenceWidth, engine::kReferenceHeight);
-            PinchBy(std::max(0.05f, (base + e.mgesture.dDist * diagonal) / base), centre, now);
+            Pinch(std::max(0.05f, (base + e.mgesture.dDist * diagonal) / base), centre, now);
             break;
         }
         case SDL_FINGERDOWN:
@@ -125,6 +129,8 @@ PointerFrame PointerInput::NextFrame(double now) {
             if (f.source == Source::Pinch) f.ended = true;
 
     PointerFrame out;
+    out.scroll = scroll_;
+    scroll_ = 0;
     std::vector<Finger> kept;
     for (auto& f : fingers_) {
         engine::Touch t;

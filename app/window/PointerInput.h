@@ -1,8 +1,9 @@
 // Turns SDL mouse, touch and gesture events into the engine's touches, one frame at a time.
 //
 // The mouse is a finger; real touch screens give real fingers; ctrl + wheel and touch-pad pinches become
-// two synthetic fingers moving apart or together. A press and release inside one frame still gives a
-// Began frame followed by an Ended frame, so quick clicks are never lost.
+// two synthetic fingers moving apart or together, and the plain wheel is the desktop's own zoom. A press and
+// release inside one frame still gives a Began frame followed by an Ended frame, so quick clicks are never
+// lost.
 #pragma once
 #include <SDL.h>
 
@@ -19,6 +20,8 @@ struct PointerFrame {
     std::vector<engine::Touch> touches;
     /// Where fingers went down this frame, in reference units; synthetic pinch fingers are left out.
     std::vector<engine::Vec2> presses;
+    /// Plain wheel notches since the last frame, positive away from the player.
+    float scroll = 0;
 };
 
 /// Collects pointer events between frames.
@@ -40,6 +43,11 @@ class PointerInput {
     void CancelAll();
     /// Number of fingers down or about to report their end.
     size_t fingerCount() const { return fingers_.size(); }
+    /// Spreads the two pinch fingers by `factor` about `centre` (reference units), putting them down first
+    /// when no pinch is on; what ctrl + wheel and touch-pad pinches do, and scripted pinches too.
+    void Pinch(float factor, engine::Vec2 centre, double now);
+    /// The mouse's last position in reference units.
+    engine::Vec2 mousePosition() const { return mouse_; }
 
   private:
     enum class Source { Mouse, Touch, Pinch };
@@ -56,7 +64,6 @@ class PointerInput {
     Finger* FindLive(Source source, SDL_FingerID sdlId = 0);
     int FreeId() const;
     void Add(Source source, SDL_FingerID sdlId, engine::Vec2 position);
-    void PinchBy(float factor, engine::Vec2 centre, double now);
     size_t LiveTouchFingers() const;
 
     std::vector<Finger> fingers_;
@@ -64,6 +71,7 @@ class PointerInput {
     double lastPinchEvent_ = 0;
     float pinchDistance_ = 0;
     engine::Vec2 pinchCentre_;
+    float scroll_ = 0;
 };
 
 }  // namespace window

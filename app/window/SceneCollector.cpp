@@ -88,6 +88,7 @@ void SceneCollector::Collect(engine::Engine& engine, float aspect, SceneFrame& o
     now_ = engine.time.time;
     for (auto* lists : {&out.opaque, &out.cut, &out.transparent, &out.transparentCut})
         for (auto& v : *lists) v.clear();
+    out.audio.clear();
 
     mainCamera_ = nullptr;
     for (engine::Scene* scene : engine.AllScenes())
@@ -148,6 +149,7 @@ SceneCollector::Kind SceneCollector::KindOf(const engine::Component& c) {
              : *type == typeid(engine::ParticleSystem) ? Kind::Particles
              : *type == typeid(engine::Camera)         ? Kind::Camera
              : *type == typeid(engine::Animator)       ? Kind::Animator
+             : *type == typeid(engine::AudioSource)    ? Kind::Audio
                                                        : Kind::Other;
     kinds_.push_back({type, k});
     return k;
@@ -201,6 +203,8 @@ void SceneCollector::Visit(const engine::SceneObject& object, const Mat4& parent
             lists[shape].push_back(inst);
         } else if (kind == Kind::Particles) {
             AddParticles(static_cast<engine::ParticleSystem&>(comp), world, out);
+        } else if (kind == Kind::Audio) {
+            out.audio.push_back(static_cast<const engine::AudioSource*>(&comp));
         }
     }
     for (size_t i = 0; i < object.childCount(); ++i) Visit(object.child(i), world, out);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/window/Mat4.h"
+#include "engine/Audio.h"
 #include "engine/Engine.h"
 
 namespace window {
@@ -42,6 +43,8 @@ struct SceneFrame {
     std::array<std::vector<Instance>, kShapeCount> transparent;
     /// See-through instances cut by a reveal plane, by shape, farthest first.
     std::array<std::vector<Instance>, kShapeCount> transparentCut;
+    /// The sound sources on active objects, for the mixer; valid until the scene changes.
+    std::vector<const engine::AudioSource*> audio;
     size_t InstanceCount() const;
 };
 
@@ -65,7 +68,7 @@ class SceneCollector {
         double start = 0;
         uint64_t seenFrame = 0;
     };
-    enum class Kind { Renderer, Particles, Camera, Animator, Other };
+    enum class Kind { Renderer, Particles, Camera, Animator, Audio, Other };
     Kind KindOf(const engine::Component& c);
     const engine::Animator* AnimatorOf(const engine::SceneObject& o);
     void SortByDistance(std::array<std::vector<Instance>, kShapeCount>& lists, engine::Vec3 from,

@@ -1,5 +1,6 @@
 // The desktop front end: the game in a window that a player can play.
 #pragma once
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -22,6 +23,22 @@ struct WindowStats {
     std::vector<float> presentMs;
 };
 
+/// A scripted drag of the mouse: pressed at `from` at game time `at`, moved evenly to `to` over `seconds`,
+/// released there. Points in reference units.
+struct ScriptedDrag {
+    double at = 0;
+    double seconds = 0;
+    engine::Vec2 from, to;
+};
+
+/// A scripted two-finger pinch about the screen centre: the finger distance is multiplied by `factor`
+/// evenly over `seconds` from game time `at` (above 1 spreads the fingers, which narrows the view).
+struct ScriptedPinch {
+    double at = 0;
+    double seconds = 0;
+    float factor = 1;
+};
+
 /// How to run the window.
 struct WindowOptions {
     int width = 540, height = 960;
@@ -33,6 +50,17 @@ struct WindowOptions {
     bool vsync = true;
     /// Left clicks injected as mouse events at game times, at points in reference units (1080 x 1920).
     std::vector<std::pair<double, engine::Vec2>> clicks;
+    /// Drags injected as mouse events.
+    std::vector<ScriptedDrag> drags;
+    /// Pinches, fed to the pointer as a touch-pad pinch would be.
+    std::vector<ScriptedPinch> pinches;
+    /// Plain mouse-wheel notches at game times (positive away from the player), turned over the screen's
+    /// centre.
+    std::vector<std::pair<double, int>> wheels;
+    /// Called after every frame's game update (reports, benchmarks); it may change the game as input would.
+    std::function<void(engine::Engine&)> afterFrame;
+    /// Called once when the run ends, before the game hears that it quits.
+    std::function<void(engine::Engine&)> beforeQuit;
     /// Closes the window (as the player would) once game time reaches this; negative: never.
     double quitAt = -1;
     /// Opens URLs the game asks for in the browser (never in a screenshot run).

@@ -120,6 +120,8 @@ struct Hostile {
     // The game writes the key again within the run (the sound settings only change when the player
     // toggles them, so a rejected one is reported again at the next start).
     bool rewritten = true;
+    // Read only on the way in (the consent scene and the start-up scene): the run starts where a player's does.
+    bool fromTheFirstScene = false;
 };
 
 const std::vector<Hostile>& Table() {
@@ -243,16 +245,29 @@ const std::vector<Hostile>& Table() {
             t.push_back({key, "a float", Float(1.0f), true, false});
             t.push_back({key, "5 is off", Int(5), false});
         }
+
+        // Consent: the bundle's agreement is written only when the player accepts; the preference with every
+        // preference at each start.
+        t.push_back({"gdpr_agreement", "2", Int(2), true, false, true});
+        t.push_back({"gdpr_agreement", "text", Text("yes"), true, false, true});
+        t.push_back({"gdpr_agreement", "a float", Float(1.0f), true, false, true});
+        t.push_back({"gdpr_agreement", "1: agreed", Int(1), false, true, true});
+        t.push_back({"gdpr_accepted", "5", Int(5), true, true, true});
+        t.push_back({"gdpr_accepted", "negative", Int(-1), true, true, true});
+        t.push_back({"gdpr_accepted", "text", Text("yes"), true, true, true});
+        t.push_back({"gdpr_accepted", "1: accepted", Int(1), false, true, true});
         return t;
     }();
     return table;
 }
 
-std::unique_ptr<engine::Engine> Boot(const testutil::TempDir& dir) {
+std::unique_ptr<engine::Engine> Boot(const testutil::TempDir& dir, bool fromTheFirstScene = false) {
     auto eng = std::make_unique<engine::Engine>(engine::PlayerPrefs::Open(dir.path()),
                                                 std::make_unique<engine::FakeClock>());
     scenes::RegisterAll(*eng);
-    eng->LoadScene(scenes::kGamePlay);
+    eng->LoadScene(fromTheFirstScene ? scenes::kConsent : scenes::kGamePlay);
+    // Through the consent and loading scenes, which take a few seconds.
+    for (int i = 0; i < 600 && !Managers::GameManager::Instance; ++i) eng->Frame(kFrame);
     return eng;
 }
 
@@ -314,7 +329,7 @@ TEST_P(HostileValueTest, GameStartsStaysFiniteAndReportsTheValueOnce) {
     const size_t lines = c.rejected ? 1 : 0;
 
     engine::GetLog().Clear();
-    auto eng = Boot(dir);
+    auto eng = Boot(dir, c.fromTheFirstScene);
     ASSERT_TRUE(Managers::GameManager::Instance) << "the game did not start";
     EXPECT_EQ(Play(*eng, kFirstRun), "");
     EXPECT_EQ(ErrorLines(), lines) << ErrorText();
@@ -326,7 +341,7 @@ TEST_P(HostileValueTest, GameStartsStaysFiniteAndReportsTheValueOnce) {
 
     // What the first run saved starts the second one.
     engine::GetLog().Clear();
-    eng = Boot(dir);
+    eng = Boot(dir, c.fromTheFirstScene);
     ASSERT_TRUE(Managers::GameManager::Instance) << "the game did not start again";
     EXPECT_EQ(Play(*eng, kSecondRun), "");
     EXPECT_EQ(ErrorLines(), c.rewritten ? 0 : lines) << "the save repairs the entry:" << ErrorText();

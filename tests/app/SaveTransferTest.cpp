@@ -3,10 +3,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/wait.h>
 
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <fstream>
 #include <limits>
 #include <map>
@@ -202,6 +205,8 @@ const BadFile kBadFiles[] = {
      "keys[0] \"a\".value: expects a number, not null"},
     {"FloatBeyondItsRange", WithKeys(R"({"key": "a", "type": "float", "value": 3.5e38})"),
      "keys[0] \"a\".value: 3.5e+38 is beyond the range of a float"},
+    {"NumberBeyondADouble", WithKeys(R"({"key": "a", "type": "float", "value": 1e309})"),
+     "top: not JSON (a number beyond the range of a double)"},
     {"TextAsNumber", WithKeys(R"({"key": "a", "type": "string", "value": 5})"),
      "keys[0] \"a\".value: expects a text, not number"},
     {"KeyTwice",
@@ -286,6 +291,48 @@ TEST(SaveTransferTest, FailuresToReadOrWriteSayWhyAndLeaveTheSave) {
     EXPECT_EQ(locked.err,
               "brannock: the save in " + dir.path().string() + " cannot be read now; nothing exported\n");
     EXPECT_FALSE(fs::exists(dir / "locked.json"));
+}
+
+// Runs a shell command line with brannock as `brannock`; stderr is folded into the output.
+Outcome Shell(const std::string& line) {
+    FILE* p = popen(
+        ("brannock() { " + std::string(BRANNOCK_BINARY) + " \"$@\"; }; " + line + " 2>&1").c_str(), "r");
+    std::string out;
+    std::array<char, 4096> buffer;
+    while (size_t n = fread(buffer.data(), 1, buffer.size(), p)) out.append(buffer.data(), n);
+    int status = pclose(p);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out, ""};
+}
+
+TEST(SaveTransferCliTest, CarriesASaveThroughAPipeWithTheCommonOptionsOnEitherSide) {
+    testutil::TempDir from("transfer-cli-from"), to("transfer-cli-to");
+    {
+        auto prefs = engine::PlayerPrefs::Open(from.path());
+        prefs->SetInt("CurrentLevel", 7);
+        prefs->SetFloat("LevelFillBarProgress", 0.3f);
+        prefs->SetString("TotalMoney", "{\"value\":12.5,\"moneyPrefix\":1}");
+        ASSERT_TRUE(prefs->Save());
+    }
+    const std::string source = from.path().string(), target = to.path().string();
+    // A listing takes no backup.
+    ASSERT_EQ(Shell("brannock prefs --data-dir " + source).code, 0);
+    EXPECT_FALSE(fs::exists(engine::BackupFolder(from.path())));
+
+    const Outcome piped = Shell("brannock --data-dir " + source +
+                                " save export - | brannock save import - --data-dir " + target);
+    EXPECT_EQ(piped.code, 0) << piped.out;
+    EXPECT_EQ(piped.out, "imported 3 keys from stdin; there was no save before\n");
+    EXPECT_EQ(engine::PlayerPrefs::Open(to.path())->Digest(),
+              engine::PlayerPrefs::Open(from.path(), engine::PlayerPrefs::Backup::Skip)->Digest());
+    EXPECT_FALSE(fs::exists(engine::BackupFolder(from.path()))) << "an export takes no backup";
+
+    const Outcome bad = Shell("echo '{\"formatVersion\": 3}' | brannock save import - --data-dir " + target);
+    EXPECT_EQ(bad.code, 2);
+    EXPECT_EQ(bad.out,
+              "brannock: stdin: formatVersion: version 3 is not known (this game reads version 1)\n");
+    const Outcome wrong = Shell("brannock save export --data-dir " + target);
+    EXPECT_EQ(wrong.code, 2);
+    EXPECT_EQ(wrong.out, "brannock: save takes `export FILE` or `import FILE`\n");
 }
 
 }  // namespace

@@ -143,6 +143,14 @@ json RoofSite(int index) {
             {"lowerWall", Section(p + ".roof", 2)}};
 }
 
+json FlyIn(const std::string& name, const std::string& to) {
+    return {{"name", name},
+            {"flyTo", to},
+            {"sprite", "icon_coin"},
+            {"rgba", {1, 0.8, 0.2, 1}},
+            {"icons", {{500, 900}, {580, 960}}}};
+}
+
 // Site 4 is a full house with every optional part; site 9 carries the end stair.
 json MinimalIsland() {
     json sites = json::array();
@@ -184,7 +192,14 @@ json MinimalIsland() {
                {"position", Point(0, 1, 0)},
                {"size", Point(1, 2, 1)},
                {"rotation", Point(0, 45, 0)},
-               {"material", "wood"}}}},
+               {"material", "wood"}},
+              {{"name", "ground"},
+               {"shape", "cylinder"},
+               {"position", Point(0, -0.5f, 0)},
+               {"size", Point(40, 1, 40)},
+               {"material", "wood"},
+               {"layer", 8},
+               {"collider", true}}}},
             {"pathFirstStone", {Point(0, 0.8f, -20), Point(0, 0.5f, -10)}},
             {"pathToSecondStone", {Point(0, 0.5f, -5), Point(0, 3.5f, 0)}},
             {"sites", sites},
@@ -202,7 +217,14 @@ json MinimalIsland() {
               {"size", Point(1, 1, 0.1f)},
               {"material", "wood"}}},
             {"particle", {{"name", "fireworks"}, {"position", Point(0, 10, 0)}}},
-            {"objectsToHide", {"scaffold", "barrier"}}};
+            {"objectsToHide", {"scaffold", "barrier"}},
+            {"camera", {{"target", Point(0, 20, 0)}, {"position", Point(0, 18, -40)}}},
+            {"tap", {{"layers", {8}}, {"particle", {{"name", "tapBurst"}, {"rgba", {1, 1, 1, 1}}}}}},
+            {"effects",
+             {{"coinFlyIns", {FlyIn("coins0", "TotalMoneyText"), FlyIn("coins1", "TotalMoneyText")}},
+              {"gemFlyIns", {FlyIn("gems0", "TotalGemsText")}},
+              {"coinBursts",
+               {{{"name", "burst0"}, {"position", Point(0, 0, 9)}, {"rgba", {1, 0.8, 0, 1}}, {"count", 20}}}}}}};
 }
 
 IslandData ParseFixture(const json& island) {
@@ -237,6 +259,30 @@ TEST(IslandData, ReadsTheFixtureWithItsDefaults) {
     EXPECT_TRUE(island.materials.at("glass").transparent);
     EXPECT_FLOAT_EQ(island.scenery[0].rotation.y, 45.0f);
     EXPECT_EQ(island.point.name, "flag");
+    // Props are not tappable unless they say so.
+    EXPECT_FALSE(island.scenery[0].collider);
+    EXPECT_EQ(island.scenery[0].layer, 0);
+    EXPECT_TRUE(island.scenery[1].collider);
+    EXPECT_EQ(island.scenery[1].layer, 8);
+    // The camera's limits default to the game's own; the tap particle and bursts to one short burst.
+    EXPECT_FLOAT_EQ(island.camera.position.z, -40.0f);
+    EXPECT_FLOAT_EQ(island.camera.fieldOfView, 60.0f);
+    EXPECT_FLOAT_EQ(island.camera.minFov, 15.0f);
+    EXPECT_FLOAT_EQ(island.camera.maxFov, 90.0f);
+    EXPECT_FLOAT_EQ(island.camera.height, 25.0f);
+    EXPECT_FLOAT_EQ(island.camera.lowerLimit, 5.0f);
+    EXPECT_FLOAT_EQ(island.camera.upperLimit, 25.0f);
+    EXPECT_EQ(island.tap.layers, std::vector<int>{8});
+    EXPECT_EQ(island.tap.particle.count, 12);
+    EXPECT_FLOAT_EQ(island.tap.particle.seconds, 1.0f);
+    ASSERT_EQ(island.effects.coinFlyIns.size(), 2u);
+    EXPECT_EQ(island.effects.coinFlyIns[1].flyTo, "TotalMoneyText");
+    EXPECT_FLOAT_EQ(island.effects.coinFlyIns[0].icons[1].y, 960.0f);
+    EXPECT_FLOAT_EQ(island.effects.coinFlyIns[0].iconSize, 64.0f);
+    EXPECT_EQ(island.effects.gemFlyIns.size(), 1u);
+    ASSERT_EQ(island.effects.coinBursts.size(), 1u);
+    EXPECT_EQ(island.effects.coinBursts[0].count, 20);
+    EXPECT_FLOAT_EQ(island.effects.coinBursts[0].position.z, 9.0f);
 }
 
 // Sections the worker never walks (a roof's upper wall, windows without a door) may be left as stubs.
@@ -480,7 +526,70 @@ INSTANTIATE_TEST_SUITE_P(
                     {"site 3, field index: expected an integer from"}},
         ContentCase{"ControlCharacterInAName",
                     [](json& j) { j["weather\nreport"] = 1; },
-                    {"field weather\\x0areport: unknown field"}}),
+                    {"field weather\\x0areport: unknown field"}},
+        // The camera, the tap and the reward effects.
+        ContentCase{"NoCamera", [](json& j) { j.erase("camera"); }, {"field camera: missing"}},
+        ContentCase{"UnknownCameraField",
+                    [](json& j) { j["camera"]["zoom"] = 2; },
+                    {"field camera.zoom: unknown field"}},
+        ContentCase{"MinFovAboveMaxFov",
+                    [](json& j) {
+                        j["camera"]["minFov"] = 50;
+                        j["camera"]["maxFov"] = 40;
+                        j["camera"]["fieldOfView"] = 45;
+                    },
+                    {"field camera.minFov: above maxFov (40)"}},
+        ContentCase{"FieldOfViewBeyondItsLimits",
+                    [](json& j) { j["camera"]["fieldOfView"] = 100; },
+                    {"field camera.fieldOfView: outside minFov to maxFov (15 to 90)"}},
+        ContentCase{"FlatLens",
+                    [](json& j) { j["camera"]["maxFov"] = 180; },
+                    {"field camera.maxFov: expected a number from 1 to 170"}},
+        ContentCase{"LowerLimitAboveUpper",
+                    [](json& j) { j["camera"]["lowerLimit"] = 30; },
+                    {"field camera.lowerLimit: above upperLimit (25)"}},
+        ContentCase{"HeightBeyondItsLimits",
+                    [](json& j) { j["camera"]["height"] = 40; },
+                    {"field camera.height: outside lowerLimit to upperLimit (5 to 25)"}},
+        ContentCase{"TapLayerWithoutCollider",
+                    [](json& j) { j["tap"]["layers"] = {3}; },
+                    {"field tap.layers: no prop with a collider on these layers"}},
+        ContentCase{"NoTapLayers",
+                    [](json& j) { j["tap"]["layers"] = json::array(); },
+                    {"field tap.layers: no prop with a collider"}},
+        ContentCase{"LayerOutOfRange",
+                    [](json& j) { j["scenery"][1]["layer"] = 32; },
+                    {"field scenery[1].layer: expected an integer from 0 to 31"}},
+        ContentCase{"EmptyCoinFlyInPool",
+                    [](json& j) { j["effects"]["coinFlyIns"] = json::array(); },
+                    {"field effects.coinFlyIns: empty pool"}},
+        ContentCase{"EmptyGemFlyInPool",
+                    [](json& j) { j["effects"]["gemFlyIns"] = json::array(); },
+                    {"field effects.gemFlyIns: empty pool"}},
+        ContentCase{"EmptyBurstPool",
+                    [](json& j) { j["effects"]["coinBursts"] = json::array(); },
+                    {"field effects.coinBursts: empty pool"}},
+        ContentCase{"MissingBurstPool",
+                    [](json& j) { j["effects"].erase("coinBursts"); },
+                    {"field effects.coinBursts: missing"}},
+        ContentCase{"FlyInWithoutIcons",
+                    [](json& j) { j["effects"]["gemFlyIns"][0]["icons"] = json::array(); },
+                    {"field effects.gemFlyIns[0].icons: no icons"}},
+        ContentCase{"IconOffTheScreen",
+                    [](json& j) { j["effects"]["coinFlyIns"][1]["icons"][0] = {500, 2000}; },
+                    {"field effects.coinFlyIns[1].icons[0]: expected a number from 0 to 1920"}},
+        ContentCase{"FlyInWithoutDestination",
+                    [](json& j) { j["effects"]["coinFlyIns"][0]["flyTo"] = ""; },
+                    {"field effects.coinFlyIns[0].flyTo"}},
+        ContentCase{"BurstThatNeverPlays",
+                    [](json& j) { j["effects"]["coinBursts"][0]["seconds"] = 0; },
+                    {"field effects.coinBursts[0].seconds: a burst must play for more than 0 seconds"}},
+        ContentCase{"BurstOfAMillionParticles",
+                    [](json& j) { j["tap"]["particle"]["count"] = 1000000; },
+                    {"field tap.particle.count: expected an integer from 1 to 500"}},
+        ContentCase{"EffectNameTakenByAProp",
+                    [](json& j) { j["effects"]["coinBursts"][0]["name"] = "scaffold"; },
+                    {"field effects.coinBursts[0].name: name \"scaffold\" already used at field scenery[0]"}}),
     [](const ::testing::TestParamInfo<ContentCase>& info) { return std::string(info.param.name); });
 
 TEST(IslandData, MalformedJsonReportsLineAndColumn) {
