@@ -15,9 +15,9 @@
 
 #include "app/DesktopServices.h"
 #include "app/Game.h"
-#include "app/Timeline.h"
 #include "app/SaveTransfer.h"
 #include "app/Sim.h"
+#include "app/Timeline.h"
 #include "economy/Money.h"
 #include "engine/Engine.h"
 #include "scenes/IslandData.h"
@@ -149,22 +149,25 @@ bool ReadScript(const PlayScript& script, window::WindowOptions& wo) {
     for (const std::string& d : script.drags) {
         auto timed = ReadTimed(d);
         size_t colon = timed ? timed->first.find(':') : std::string_view::npos;
-        auto from = colon == std::string_view::npos ? std::nullopt : ReadPair<float>(timed->first.substr(0, colon), ',');
-        auto to = colon == std::string_view::npos ? std::nullopt : ReadPair<float>(timed->first.substr(colon + 1), ',');
+        auto from = colon == std::string_view::npos ? std::nullopt
+                                                    : ReadPair<float>(timed->first.substr(0, colon), ',');
+        auto to = colon == std::string_view::npos ? std::nullopt
+                                                  : ReadPair<float>(timed->first.substr(colon + 1), ',');
         if (!from || !to) {
             std::cerr << "brannock: --drag expects X1,Y1:X2,Y2@T+D in reference units and seconds, e.g. "
                          "100,900:1000,900@3+0.3\n";
             return false;
         }
-        wo.drags.push_back({timed->second.first, timed->second.second, engine::Vec2{from->first, from->second},
-                            engine::Vec2{to->first, to->second}});
+        wo.drags.push_back({timed->second.first, timed->second.second,
+                            engine::Vec2{from->first, from->second}, engine::Vec2{to->first, to->second}});
     }
     for (const std::string& p : script.pinches) {
         auto timed = ReadTimed(p);
         auto factor = timed ? ReadNumber<float>(timed->first) : std::nullopt;
         if (!factor || *factor <= 0) {
-            std::cerr << "brannock: --pinch expects F@T+D: the finger distance times F over D seconds from T, "
-                         "e.g. 3@2+1\n";
+            std::cerr
+                << "brannock: --pinch expects F@T+D: the finger distance times F over D seconds from T, "
+                   "e.g. 3@2+1\n";
             return false;
         }
         wo.pinches.push_back({timed->second.first, timed->second.second, *factor});
@@ -172,7 +175,8 @@ bool ReadScript(const PlayScript& script, window::WindowOptions& wo) {
     for (const std::string& w : script.wheels) {
         size_t at = w.find('@');
         auto notches = ReadNumber<int>(std::string_view(w).substr(0, at));
-        auto t = at == std::string::npos ? std::nullopt : ReadNumber<double>(std::string_view(w).substr(at + 1));
+        auto t =
+            at == std::string::npos ? std::nullopt : ReadNumber<double>(std::string_view(w).substr(at + 1));
         if (!notches || *notches == 0 || !t || *t < 0) {
             std::cerr << "brannock: --wheel expects N@T: N notches (positive away from you) at game time T, "
                          "e.g. 2@3\n";
@@ -186,7 +190,8 @@ bool ReadScript(const PlayScript& script, window::WindowOptions& wo) {
 
 int RunPlay(const CommonOptions& common, const std::string& windowSize, const std::string& screenshot,
             double at, const std::vector<std::string>& clicks, double quitAt, bool noVsync,
-            const std::string& startScene, const std::optional<std::string>& region, const PlayScript& script) {
+            const std::string& startScene, const std::optional<std::string>& region,
+            const PlayScript& script) {
 #ifdef BRANNOCK_HAS_WINDOW
     if (!startScene.empty() && !IsStartScene(startScene)) {
         std::cerr << "brannock: --start-scene: " << UnknownSceneMessage(startScene) << "\n";
@@ -311,17 +316,20 @@ int RunCli(int argc, char** argv) {
                      "Drag from X1,Y1 to X2,Y2 (reference units) from game time T over D seconds: "
                      "X1,Y1:X2,Y2@T+D (repeatable)")
         ->check(NotEmpty());
-    play->add_option("--pinch", playScript.pinches,
-                     "Pinch two fingers about the centre, their distance times F over D seconds from T: F@T+D "
-                     "(repeatable)")
+    play->add_option(
+            "--pinch", playScript.pinches,
+            "Pinch two fingers about the centre, their distance times F over D seconds from T: F@T+D "
+            "(repeatable)")
         ->check(NotEmpty());
-    play->add_option("--wheel", playScript.wheels,
-                     "Turn the mouse wheel N notches (positive away from you) over the centre at game time T: "
-                     "N@T (repeatable)")
+    play->add_option(
+            "--wheel", playScript.wheels,
+            "Turn the mouse wheel N notches (positive away from you) over the centre at game time T: "
+            "N@T (repeatable)")
         ->check(NotEmpty());
-    play->add_flag("--report", playScript.report,
-                   "At the end print one JSON object as `sim --report` does, with the camera's heading, height "
-                   "and field of view");
+    play->add_flag(
+        "--report", playScript.report,
+        "At the end print one JSON object as `sim --report` does, with the camera's heading, height "
+        "and field of view");
 
     auto* sim = cli.add_subcommand("sim", "Run the game headless at a fixed frame time");
     addCommon(*sim);

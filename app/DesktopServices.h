@@ -63,7 +63,8 @@ class DesktopNotifications final : public LocalNotifications {
 };
 
 /// The attribution stand-in: every get-instance, connect, opt-in and send-event call becomes the line
-/// {"time", "call"} (with "name" and "value" for an event) appended to its file. The API key is never written.
+/// {"time", "call"} (with "name" and "value" for an event) appended to its file. The API key is never
+/// written.
 class DesktopAttribution final : public AttributionSdk {
   public:
     /// A stand-in on `engine`'s wall clock, appending to `file`.
@@ -73,7 +74,6 @@ class DesktopAttribution final : public AttributionSdk {
 
   private:
     class Instance;
-    friend class Instance;
     void Append(std::string_view call, std::optional<std::string_view> name = std::nullopt,
                 std::optional<std::string_view> value = std::nullopt);
     engine::Engine& engine_;
@@ -106,8 +106,8 @@ class DesktopRegion final : public RegionQuery {
 /// Puts the desktop stand-ins into `engine`'s platform, their files in `dataDir`; the region from the
 /// environment or the locale.
 void InstallDesktopServices(engine::Engine& engine, const std::filesystem::path& dataDir);
-/// When `region` is set (a code as RegionCode gives it), makes it the region of `engine`'s run in place of the
-/// environment's or the locale's; otherwise changes nothing.
+/// When `region` is set (a code as RegionCode gives it), makes it the region of `engine`'s run in place of
+/// the environment's or the locale's; otherwise changes nothing.
 void InstallRegion(engine::Engine& engine, const std::optional<std::string>& region);
 
 /// The pending reminders of `dataDir`, soonest first (equal moments by id); none when the file is absent.

@@ -22,8 +22,8 @@ bool IsKnownPolicy(const std::string& policy);
 /// "idle", "greedy" or "random"; null for anything else. With `buyBoosters` the greedy player also spends its
 /// gems: a speed booster whenever none runs, and time warps while one does.
 std::unique_ptr<Player> MakePlayer(const std::string& policy, uint64_t seed, bool buyBoosters = false);
-/// `next`, who first accepts the consent popup whenever it shows: one tap a frame, on each switch that is off,
-/// then on the accept button, all by name.
+/// `next`, who first accepts the consent popup whenever it shows: one tap a frame, on each switch that is
+/// off, then on the accept button, all by name.
 std::unique_ptr<Player> AcceptingConsent(std::unique_ptr<Player> next);
 
 }  // namespace app

@@ -5,9 +5,10 @@
 //                                          number of lit cubes instanced; both waited on with glFinish
 //   bench_RenderBench --startup N          start-to-first-frame of the game and of a bare SDL2 + OpenGL
 //                                          window, median of N fresh processes each
-//   bench_RenderBench --cpu SECONDS [--built]
-//                                          the game paced at its target frame rate: CPU share of one core
-//                                          and peak memory
+//   bench_RenderBench --cpu SECONDS [--built] [--effects]
+//                                          the game paced at its target frame rate: CPU share of one core,
+//                                          frame times and peak memory; with --effects every reward effect
+//                                          (coin bursts, coin and gem fly-ins, the tap burst) kept playing
 //   bench_RenderBench --cpu-baseline SECONDS [--built]
 //                                          the baseline's cubes paced at 30 fps: its CPU share
 // bench/render_bench.sh runs all three under a virtual display with LP_NUM_THREADS=2.
@@ -35,6 +36,8 @@
 #include "app/window/Window.h"
 #include "scenes/GameScenes.h"
 #include "workers/Block.h"
+#include "workers/ParticleManager.h"
+#include "workers/TapEffects.h"
 
 extern char** environ;
 
@@ -70,6 +73,21 @@ size_t BuildEverything(engine::Engine& eng) {
         b->UpdateMaterial();
     }
     return blocks.size();
+}
+
+// Shows every reward effect twice a second, as a player collecting bonuses and tapping away would: the
+// pools fill up (a fly-in lasts 3 s, a burst about one) and stay full.
+void KeepEffectsPlaying(engine::Engine& eng) {
+    if (eng.time.frameCount % 15 != 0) return;
+    if (auto* effects = ParticleManager::Instance.get()) {
+        effects->ShowCoinsParticle(3);
+        effects->ShowMoveAbleGems();
+    }
+    if (auto* tap = eng.FindObjectOfType<TapEffect::TapEffects>(); tap && tap->tapParticle) {
+        tap->tapParticle->object().SetActive(true);
+        tap->tapParticle->object().SetPosition({0, 0.5f, -40});
+        tap->tapParticle->Play();
+    }
 }
 
 double Median(std::vector<double> v) {
@@ -109,7 +127,7 @@ struct FrameTimer {
 // One window for every benchmark, so all draw into the same surface; a game as it starts and one whose
 // island is finished.
 struct Shared {
-    std::unique_ptr<engine::Engine> fresh, built;
+    std::unique_ptr<engine::Engine> fresh, built, effects;
     std::unique_ptr<window::GameWindow> window;
     size_t blocks = 0;
     std::string error;
@@ -126,6 +144,9 @@ Shared& Setup() {
         for (int i = 0; i < 5; ++i) out.built->Frame(1.0f / 30.0f);
         out.blocks = BuildEverything(*out.built);
         out.built->Frame(1.0f / 30.0f);
+        // A fresh island with every effect playing; made last, it steps while its frames are drawn.
+        out.effects = StartGame("effects");
+        for (int i = 0; i < 5; ++i) out.effects->Frame(1.0f / 30.0f);
         out.window = std::make_unique<window::GameWindow>();
         if (!out.window->Open("render bench", 540, 960, false, &out.error)) out.window.reset();
         return out;
@@ -153,6 +174,30 @@ void BM_GameFrameRender(benchmark::State& state) {
     state.SetLabel(reinterpret_cast<const char*>(s.window->gl().GetString(GL_RENDERER)));
 }
 BENCHMARK(BM_GameFrameRender)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// The fresh island's frame with the reward effects playing: the game steps one frame between draws, so the
+// bursts and fly-ins move as they would, and only the drawing is timed.
+void BM_GameFrameRenderWithEffects(benchmark::State& state) {
+    Shared& s = Setup();
+    if (!s.window) return state.SkipWithError(s.error.c_str());
+    engine::Engine& game = *s.effects;
+    FrameTimer timer;
+    size_t instances = 0;
+    for (auto _ : state) {
+        KeepEffectsPlaying(game);
+        game.Frame(1.0f / 30.0f);
+        timer.Time(state, [&] {
+            s.window->Render(game);
+            s.window->gl().Finish();
+        });
+        s.window->Present();
+        instances = std::max(instances, s.window->lastFrame().InstanceCount());
+    }
+    timer.Report(state);
+    state.counters["instances"] = static_cast<double>(instances);
+    state.counters["draw_calls"] = s.window->lastDrawCalls();
+}
+BENCHMARK(BM_GameFrameRenderWithEffects)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 constexpr const char* kBareVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
@@ -415,7 +460,7 @@ int CpuBaseline(double seconds, bool built) {
     return 0;
 }
 
-int Cpu(double seconds, bool built) {
+int Cpu(double seconds, bool built, bool effects) {
     auto eng = StartGame("cpu");
     if (built) {
         eng->Frame(1.0f / 30.0f);
@@ -424,6 +469,7 @@ int Cpu(double seconds, bool built) {
     window::WindowOptions wo;
     wo.quitAt = seconds;
     wo.openUrls = false;
+    if (effects) wo.afterFrame = KeepEffectsPlaying;
     window::WindowStats stats;
     wo.stats = &stats;
     rusage before{};
@@ -437,11 +483,12 @@ int Cpu(double seconds, bool built) {
     double cpu = CpuSeconds(after) - CpuSeconds(before);
     auto median = [](const std::vector<float>& v) { return Median(std::vector<double>(v.begin(), v.end())); };
     std::printf(
-        "%s island, %.0f s paced at %d fps: %.1f fps, CPU %.1f%% of one core (medians per frame: update "
+        "%s island%s, %.0f s paced at %d fps: %.1f fps, CPU %.1f%% of one core (medians per frame: update "
         "%.2f ms, render %.2f ms, present %.2f ms), peak memory %.1f MB\n",
-        built ? "built" : "fresh", seconds, eng->time.targetFrameRate > 0 ? eng->time.targetFrameRate : 30,
-        stats.frames / wall, 100.0 * cpu / wall, median(stats.updateMs), median(stats.renderMs),
-        median(stats.presentMs), after.ru_maxrss / 1024.0);
+        built ? "built" : "fresh", effects ? " with every effect playing" : "", seconds,
+        eng->time.targetFrameRate > 0 ? eng->time.targetFrameRate : 30, stats.frames / wall,
+        100.0 * cpu / wall, median(stats.updateMs), median(stats.renderMs), median(stats.presentMs),
+        after.ru_maxrss / 1024.0);
     return 0;
 }
 
@@ -451,8 +498,14 @@ int main(int argc, char** argv) {
     if (argc > 1 && std::strcmp(argv[1], "--first-frame-game") == 0) return FirstFrameGame();
     if (argc > 1 && std::strcmp(argv[1], "--first-frame-bare") == 0) return FirstFrameBare();
     if (argc > 2 && std::strcmp(argv[1], "--startup") == 0) return Startup(argv[0], std::atoi(argv[2]));
-    if (argc > 2 && std::strcmp(argv[1], "--cpu") == 0)
-        return Cpu(std::atof(argv[2]), argc > 3 && std::strcmp(argv[3], "--built") == 0);
+    if (argc > 2 && std::strcmp(argv[1], "--cpu") == 0) {
+        bool built = false, effects = false;
+        for (int i = 3; i < argc; ++i) {
+            built |= std::strcmp(argv[i], "--built") == 0;
+            effects |= std::strcmp(argv[i], "--effects") == 0;
+        }
+        return Cpu(std::atof(argv[2]), built, effects);
+    }
     if (argc > 2 && std::strcmp(argv[1], "--cpu-baseline") == 0)
         return CpuBaseline(std::atof(argv[2]), argc > 3 && std::strcmp(argv[3], "--built") == 0);
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {

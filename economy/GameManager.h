@@ -17,7 +17,8 @@ class GameManager : public engine::Component {
 
     // Hooks for the parts that are reached from here but do not exist in every scene. Each is called
     // only when set; the owning part assigns it when it is created and clears it when it goes away.
-    /// Retired: a gem gain shows its fly-in through ParticleManager::Instance, and nothing calls this any more.
+    /// Retired: a gem gain shows its fly-in through ParticleManager::Instance, and nothing calls this any
+    /// more.
     static std::function<void()> onGemsGained;
     /// Lets the upgrade panel refresh after gems were spent.
     static std::function<void()> onGemsSpent;

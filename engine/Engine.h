@@ -239,4 +239,18 @@ class Engine {
     Engine* previous_ = nullptr;
 };
 
+/// The singleton kind "the first one wins and survives scene changes": when `slot` is empty (or already holds
+/// `self`), `self` takes it and its object is kept across scene loads; otherwise `self`'s object is
+/// destroyed. Returns whether `self` holds the slot. Call it from OnCreate.
+template <class T>
+bool KeepFirstAcrossScenes(Ref<T>& slot, T& self) {
+    if (slot && slot.get() != &self) {
+        self.engine().Destroy(self.object());
+        return false;
+    }
+    slot = &self;
+    self.engine().DontDestroyOnLoad(self.object());
+    return true;
+}
+
 }  // namespace engine

@@ -1,6 +1,6 @@
-// libFuzzer target: any bytes as the text of a consent popup picture (GDPR.btn_gdpr_ok.json), and as a resource
-// path. A ContentError is the loader's answer to bad content, and a path it cannot map gives no file;
-// anything else (a crash, another exception, a sanitizer report, a stall) is a fault.
+// libFuzzer target: any bytes as the text of a consent popup picture (GDPR.btn_gdpr_ok.json), and as a
+// resource path. A ContentError is the loader's answer to bad content, and a path it cannot map gives no
+// file; anything else (a crash, another exception, a sanitizer report, a stall) is a fault.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>

@@ -1,6 +1,6 @@
-// libFuzzer target: any bytes as the text of the consent popup template (GDPR.GDPRCanvas.json). A ContentError
-// is the loader's answer to bad content; anything else (a crash, another exception, a sanitizer report, a stall)
-// is a fault.
+// libFuzzer target: any bytes as the text of the consent popup template (GDPR.GDPRCanvas.json). A
+// ContentError is the loader's answer to bad content; anything else (a crash, another exception, a sanitizer
+// report, a stall) is a fault.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>

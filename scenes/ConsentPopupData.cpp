@@ -102,7 +102,8 @@ std::optional<std::string> ResourceFileName(std::string_view path) {
     size_t start = 0;
     for (;;) {
         const size_t slash = path.find('/', start);
-        const std::string_view part = path.substr(start, slash == std::string_view::npos ? path.npos : slash - start);
+        const std::string_view part =
+            path.substr(start, slash == std::string_view::npos ? path.npos : slash - start);
         if (part.empty() || ++parts > kMaxResourceDepth) return std::nullopt;
         for (char c : part)
             if (!PartChar(c)) return std::nullopt;
@@ -124,7 +125,8 @@ ConsentPopupData ParseConsentPopup(std::string_view jsonText, std::string_view f
     ConsentPopupData p;
     if (const json* order = Find(root, "sortOrder"))
         p.sortOrder = ReadInt(*order, top.Field("sortOrder"), -kMaxSortOrder, kMaxSortOrder);
-    if (const json* backdrop = Find(root, "backdrop")) p.backdrop = ReadColor(*backdrop, top.Field("backdrop"));
+    if (const json* backdrop = Find(root, "backdrop"))
+        p.backdrop = ReadColor(*backdrop, top.Field("backdrop"));
 
     const Where panel = top.Owner("panel");
     const json& pj = Need(root, top, "panel");

@@ -81,7 +81,8 @@ struct ConsentPopupData {
     ConsentButtonData accept;  // the picture it shows until both switches are on
 };
 
-/// Parses and checks the popup template; throws ContentError naming `fileName` and the part and field at fault.
+/// Parses and checks the popup template; throws ContentError naming `fileName` and the part and field at
+/// fault.
 ConsentPopupData ParseConsentPopup(std::string_view jsonText, std::string_view fileName);
 /// Parses and checks a picture; throws ContentError naming `fileName` and the field at fault.
 PictureData ParsePicture(std::string_view jsonText, std::string_view fileName);

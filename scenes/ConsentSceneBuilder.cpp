@@ -72,11 +72,13 @@ struct Switch {
 
 // The track, the fill over it (empty while off), the slider on top, and the sentence beside it. A click flips
 // the switch; a change of value rechecks the popup.
-Switch AddSwitch(engine::Engine& eng, const char* name, engine::SceneObject& panel, const ConsentSwitchData& s,
-                 const ConsentPopupData& data, SDKBundle::GDPRController& controller) {
+Switch AddSwitch(engine::Engine& eng, const char* name, engine::SceneObject& panel,
+                 const ConsentSwitchData& s, const ConsentPopupData& data,
+                 SDKBundle::GDPRController& controller) {
     const std::string base(name);
     AddImage(Place(eng, (base + "Track").c_str(), panel, s.pos), s.size, data.switchTrack);
-    engine::Image& fill = AddImage(Place(eng, (base + "Fill").c_str(), panel, s.pos), s.size, data.switchFill);
+    engine::Image& fill =
+        AddImage(Place(eng, (base + "Fill").c_str(), panel, s.pos), s.size, data.switchFill);
     fill.fillAmount = 0.0f;
     auto& slider = Place(eng, name, panel, s.pos).AddComponent<engine::Slider>();
     slider.size = {s.size.x, s.size.y};
@@ -135,9 +137,11 @@ engine::SceneObject& MakePopup(engine::Engine& eng, const ConsentPopupData& data
 void AddConsentResources(engine::Engine& eng) {
     engine::UiResources& resources = engine::UiResources::Of(eng);
     const std::string popupFile = *ResourceFileName(SDKBundle::SDKBundleManager::kPopupTemplate);
-    auto popup = std::make_shared<const ConsentPopupData>(ParseConsentPopup(content::Read(popupFile), popupFile));
-    resources.AddTemplate(SDKBundle::SDKBundleManager::kPopupTemplate,
-                          [popup](engine::Engine& e) -> engine::SceneObject& { return MakePopup(e, *popup); });
+    auto popup =
+        std::make_shared<const ConsentPopupData>(ParseConsentPopup(content::Read(popupFile), popupFile));
+    resources.AddTemplate(
+        SDKBundle::SDKBundleManager::kPopupTemplate,
+        [popup](engine::Engine& e) -> engine::SceneObject& { return MakePopup(e, *popup); });
     for (const char* path : {SDKBundle::GDPRPopup::kOkPicture, SDKBundle::GDPRPopup::kGreyPicture}) {
         const std::string file = *ResourceFileName(path);
         std::string text;

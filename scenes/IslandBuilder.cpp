@@ -401,8 +401,10 @@ class IslandBuilder {
         SceneObject& canvas = scene_.Create("EffectsCanvas");
         canvas.AddComponent<engine::Canvas>().sortOrder = kEffectsSortOrder;
         auto& manager = scene_.Create("ParticleManager").AddComponent<ParticleManager>();
-        for (const FlyInData& f : island_.effects.coinFlyIns) manager.moveAbleCoins.push_back(&FlyIn(f, canvas));
-        for (const FlyInData& f : island_.effects.gemFlyIns) manager.moveAbleGems.push_back(&FlyIn(f, canvas));
+        for (const FlyInData& f : island_.effects.coinFlyIns)
+            manager.moveAbleCoins.push_back(&FlyIn(f, canvas));
+        for (const FlyInData& f : island_.effects.gemFlyIns)
+            manager.moveAbleGems.push_back(&FlyIn(f, canvas));
         for (const BurstData& b : island_.effects.coinBursts) {
             engine::ParticleSystem& burst = Burst(b, &camera);
             // Showing a burst plays it once; it hides itself when done, ready to be shown again.
@@ -420,16 +422,19 @@ class IslandBuilder {
             GameSounds::Sound sound;
             const char* clip;
             float volume;
-        } kEffects[] = {{GameSounds::Sound::Block, "block", 0.5f},      {GameSounds::Sound::Purchase, "purchase", 0.8f},
-                        {GameSounds::Sound::LevelUp, "levelUp", 0.8f},  {GameSounds::Sound::Gem, "gem", 0.7f},
-                        {GameSounds::Sound::Tap, "tap", 0.5f},          {GameSounds::Sound::Panel, "panel", 0.6f}};
+        } kEffects[] = {
+            {GameSounds::Sound::Block, "block", 0.5f},     {GameSounds::Sound::Purchase, "purchase", 0.8f},
+            {GameSounds::Sound::LevelUp, "levelUp", 0.8f}, {GameSounds::Sound::Gem, "gem", 0.7f},
+            {GameSounds::Sound::Tap, "tap", 0.5f},         {GameSounds::Sound::Panel, "panel", 0.6f}};
         auto source = [&](const char* clip, float volume) -> engine::AudioSource& {
-            auto& s = scene_.Create(std::string("GameSounds.") + clip, &root).AddComponent<engine::AudioSource>();
+            auto& s =
+                scene_.Create(std::string("GameSounds.") + clip, &root).AddComponent<engine::AudioSource>();
             s.clip = clip;
             s.volume = volume;
             return s;
         };
-        for (const auto& e : kEffects) sounds.effects[static_cast<size_t>(e.sound)] = &source(e.clip, e.volume);
+        for (const auto& e : kEffects)
+            sounds.effects[static_cast<size_t>(e.sound)] = &source(e.clip, e.volume);
         engine::AudioSource& music = source("music", 0.3f);
         music.loop = true;
         sounds.music = &music;

@@ -151,7 +151,8 @@ class Parser {
     }
 
     PropData ReadProp(const json& j, const Where& w) {
-        ExpectObject(j, w, {"name", "shape", "position", "size", "rotation", "material", "layer", "collider"});
+        ExpectObject(j, w,
+                     {"name", "shape", "position", "size", "rotation", "material", "layer", "collider"});
         PropData p;
         p.name = ReadName(Need(j, w, "name"), w.Field("name"));
         p.shape = ReadShape(Need(j, w, "shape"), w.Field("shape"));
@@ -167,7 +168,9 @@ class Parser {
     }
 
     float ReadFov(const json& j, const Where& w) { return ReadFloat(j, w, kMinFieldOfView, kMaxFieldOfView); }
-    float ReadHeight(const json& j, const Where& w) { return ReadFloat(j, w, -kMaxCoordinate, kMaxCoordinate); }
+    float ReadHeight(const json& j, const Where& w) {
+        return ReadFloat(j, w, -kMaxCoordinate, kMaxCoordinate);
+    }
 
     CameraData ReadCamera(const json& j, const Where& w) {
         ExpectObject(j, w,
@@ -204,7 +207,8 @@ class Parser {
         if (const json* p = Find(j, "position")) b.position = ReadVec3(*p, w.Field("position"));
         b.color = ReadColor(Need(j, w, "rgba"), w.Field("rgba"));
         if (const json* n = Find(j, "count")) b.count = ReadInt(*n, w.Field("count"), 1, kMaxParticles);
-        if (const json* t = Find(j, "seconds")) b.seconds = ReadFloat(*t, w.Field("seconds"), 0.0, kMaxEffectSeconds);
+        if (const json* t = Find(j, "seconds"))
+            b.seconds = ReadFloat(*t, w.Field("seconds"), 0.0, kMaxEffectSeconds);
         if (b.seconds <= 0.0f) w.Field("seconds").Fail("a burst must play for more than 0 seconds");
         if (const json* k = Find(j, "scale")) b.scale = ReadFloat(*k, w.Field("scale"), 0.0, 100.0);
         if (b.scale <= 0.0f) w.Field("scale").Fail("must be above 0");
@@ -217,7 +221,8 @@ class Parser {
         TapData t;
         Where lw = w.Field("layers");
         const json& layers = ReadArray(Need(j, w, "layers"), lw);
-        for (size_t i = 0; i < layers.size(); ++i) t.layers.push_back(ReadInt(layers[i], lw.Item(i), 0, kMaxLayer));
+        for (size_t i = 0; i < layers.size(); ++i)
+            t.layers.push_back(ReadInt(layers[i], lw.Item(i), 0, kMaxLayer));
         bool hittable = false;
         for (int layer : t.layers) hittable |= colliderLayers_.count(layer) != 0;
         if (!hittable) lw.Fail("no prop with a collider on these layers: a tap could never hit the island");
@@ -241,8 +246,10 @@ class Parser {
         for (size_t i = 0; i < icons.size(); ++i) {
             const Where at = iw.Item(i);
             const json& p = icons[i];
-            if (!p.is_array() || p.size() != 2) at.Fail("expected an array of 2 numbers (x, y on the screen)");
-            ScreenPoint point{ReadFloat(p[0], at, 0.0, engine::kReferenceWidth), ReadFloat(p[1], at, 0.0, engine::kReferenceHeight)};
+            if (!p.is_array() || p.size() != 2)
+                at.Fail("expected an array of 2 numbers (x, y on the screen)");
+            ScreenPoint point{ReadFloat(p[0], at, 0.0, engine::kReferenceWidth),
+                              ReadFloat(p[1], at, 0.0, engine::kReferenceHeight)};
             f.icons.push_back(point);
         }
         ClaimPropName(f.name, w);

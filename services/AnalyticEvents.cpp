@@ -15,12 +15,7 @@ EventParams One(const char* key, EventValue value) {
 }  // namespace
 
 void AnalyticEvents::OnCreate() {
-    if (Instance && Instance.get() != this) {
-        engine().Destroy(object());
-    } else {
-        Instance = this;
-        engine().DontDestroyOnLoad(object());
-    }
+    engine::KeepFirstAcrossScenes(Instance, *this);  // a duplicate still runs the rest of its creation
     // Written as round-trip text with the local offset rather than in a culture's own form, so that the
     // launch date reads back the same on every machine.
     try {

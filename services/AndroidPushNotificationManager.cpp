@@ -11,12 +11,7 @@ constexpr const char* kDayPassedKey = "dayPassedAndroid";
 }  // namespace
 
 void AndroidPushNotificationManager::OnCreate() {
-    if (Instance && Instance.get() != this) {
-        engine().Destroy(object());
-    } else {
-        Instance = this;
-        engine().DontDestroyOnLoad(object());
-    }
+    engine::KeepFirstAcrossScenes(Instance, *this);  // a duplicate still runs the rest of its creation
     dayCount = NotificationScript::AdvanceStartCounter(engine().prefs(), kDayPassedKey);
 }
 

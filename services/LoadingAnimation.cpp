@@ -3,12 +3,7 @@
 engine::Ref<LoadingAnimation> LoadingAnimation::Instance;
 
 void LoadingAnimation::OnCreate() {
-    if (Instance) {
-        engine().Destroy(object());
-        return;
-    }
-    Instance = this;
-    engine().DontDestroyOnLoad(object());
+    engine::KeepFirstAcrossScenes(Instance, *this);
 }
 
 void LoadingAnimation::EnableMe() {

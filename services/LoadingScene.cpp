@@ -17,12 +17,7 @@ bool& LoadingScene::AbLoaded() {
 }
 
 void LoadingScene::OnCreate() {
-    if (Instance) {
-        engine().Destroy(object());
-        return;
-    }
-    Instance = this;
-    engine().DontDestroyOnLoad(object());
+    if (!engine::KeepFirstAcrossScenes(Instance, *this)) return;
     if (object().childCount() > 0) _loadObject = &object().child(0);
 }
 

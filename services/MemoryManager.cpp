@@ -6,12 +6,7 @@
 engine::Ref<MemoryManager> MemoryManager::Instance;
 
 void MemoryManager::OnCreate() {
-    if (Instance && Instance.get() != this) {
-        engine().Destroy(object());
-        return;
-    }
-    Instance = this;
-    engine().DontDestroyOnLoad(object());
+    engine::KeepFirstAcrossScenes(Instance, *this);
 }
 
 void MemoryManager::OnEnable() {

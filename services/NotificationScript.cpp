@@ -44,12 +44,7 @@ int64_t NotificationScript::DelayMs(int32_t daySlot, int32_t dayCount) {
 }
 
 void NotificationScript::OnCreate() {
-    if (Instance && Instance.get() != this) {
-        engine().Destroy(object());
-    } else {
-        Instance = this;
-        engine().DontDestroyOnLoad(object());
-    }
+    engine::KeepFirstAcrossScenes(Instance, *this);  // a duplicate still runs the rest of its creation
     Platform::Of(engine()).localNotifications->ClearNotifications();
     dayCount = AdvanceStartCounter(engine().prefs(), kDayPassedKey);
     ScheduleReminders();

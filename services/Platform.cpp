@@ -38,7 +38,8 @@ AttributionInstance& RecordingAttribution::GetInstance(std::string_view apiKey) 
     calls.push_back("getInstance");
     keys.emplace_back(apiKey);
     auto it = instances_.find(apiKey);
-    if (it == instances_.end()) it = instances_.emplace(std::string(apiKey), std::make_unique<Instance>(calls)).first;
+    if (it == instances_.end())
+        it = instances_.emplace(std::string(apiKey), std::make_unique<Instance>(calls)).first;
     return *it->second;
 }
 

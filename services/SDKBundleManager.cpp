@@ -46,7 +46,8 @@ void SDKBundleManager::ShowGDPR() {
     if (!gdprManager_) return;
     engine::SceneObject* popup = engine::UiResources::Of(engine()).Instantiate(engine(), kPopupTemplate);
     if (!popup) {
-        engine().log().Error(std::string(kPopupTemplate) + ": no such popup template; the consent popup cannot show");
+        engine().log().Error(std::string(kPopupTemplate) +
+                             ": no such popup template; the consent popup cannot show");
         return;
     }
     ++popupsShown_;

@@ -31,7 +31,8 @@ void TenjinIntegration::OnCreate() {
         engine().log().Debug("Tenjin API Key : (null), attribution stays off for this run");
     else if (!IsApiKey(configuredKey_))
         engine().log().Error(
-            "the Tenjin API key of this build is not 32 upper-case letters or digits; attribution stays off for "
+            "the Tenjin API key of this build is not 32 upper-case letters or digits; attribution stays off "
+            "for "
             "this run");
     else
         apiKey = configuredKey_;

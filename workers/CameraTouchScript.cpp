@@ -14,7 +14,8 @@ constexpr float kSwipeThreshold = 0.025f;
 // Linear interpolation of two rotations along the shorter way, normalised.
 engine::Quat Nlerp(engine::Quat a, engine::Quat b, float t) {
     if (a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w < 0) b = {-b.x, -b.y, -b.z, -b.w};
-    engine::Quat r{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t, a.w + (b.w - a.w) * t};
+    engine::Quat r{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t,
+                   a.w + (b.w - a.w) * t};
     const float len = std::sqrt(r.x * r.x + r.y * r.y + r.z * r.z + r.w * r.w);
     return len > 0 ? engine::Quat{r.x / len, r.y / len, r.z / len, r.w / len} : b;
 }
@@ -124,7 +125,8 @@ void CameraTouchScript::Desktop(const engine::Input& input, float dt) {
         if (engine::Camera* cam = _mainCamera.get())
             cam->fieldOfView = std::clamp(cam->fieldOfView - notches * wheelZoomStep, minFov, maxFov);
     }
-    const float turn = (input.GetKey(engine::Key::Right) ? 1.0f : 0.0f) - (input.GetKey(engine::Key::Left) ? 1.0f : 0.0f);
+    const float turn =
+        (input.GetKey(engine::Key::Right) ? 1.0f : 0.0f) - (input.GetKey(engine::Key::Left) ? 1.0f : 0.0f);
     _desiredRot += turn * keyTurnSpeed * dt;
     const float step = dt * verticalSpeedMultiplier;
     if (input.GetKey(engine::Key::Up) && !input.GetKey(engine::Key::Down) && currentValue < cameraUpperLimit)

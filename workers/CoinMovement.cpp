@@ -7,7 +7,8 @@ namespace UI {
 void CoinMovement::OnCreate() {
     engine::SceneObject* to = destinationName.empty() ? nullptr : engine().Find(destinationName, true);
     if (!destinationName.empty() && !to)
-        engine().log().Error("fly-in " + object().name() + ": no object named " + destinationName + " to fly to");
+        engine().log().Error("fly-in " + object().name() + ": no object named " + destinationName +
+                             " to fly to");
     for (CoinsMove* coin : coins) {
         if (!coin) continue;
         coin->moveSpeed = startSpeed;

@@ -16,12 +16,9 @@ void CoinsMove::OnEnable() {
     o.SetLocalScale({0, 0, 0});
     const float pop = engine().ProcessWide<engine::Random>().Range(kMinPopSeconds, kMaxPopSeconds);
     engine::Ref<CoinsMove> self(this);
-    engine()
-        .tweens.Scale(o, {1, 1, 1}, pop)
-        .SetEase(engine::Ease::OutBounce)
-        .OnComplete([self] {
-            if (auto* coin = self.get(); coin && coin->isActiveAndEnabled()) coin->isMove = true;
-        });
+    engine().tweens.Scale(o, {1, 1, 1}, pop).SetEase(engine::Ease::OutBounce).OnComplete([self] {
+        if (auto* coin = self.get(); coin && coin->isActiveAndEnabled()) coin->isMove = true;
+    });
 }
 
 void CoinsMove::OnDisable() {

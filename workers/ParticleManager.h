@@ -27,8 +27,8 @@ class ParticleManager : public engine::Component {
     void ShowMoveAbleCoins();
     /// Shows the next gem fly-in, as ShowMoveAbleCoins does; the economy calls it when gems are gained.
     void ShowMoveAbleGems();
-    /// Shows the first `length` coin bursts (all of them when it exceeds the pool, none when it is 0 or less),
-    /// then one coin fly-in.
+    /// Shows the first `length` coin bursts (all of them when it exceeds the pool, none when it is 0 or
+    /// less), then one coin fly-in.
     void ShowCoinsParticle(int32_t length);
 
   protected:

@@ -58,7 +58,7 @@ std::vector<float> Music() {
     constexpr float kBeat = 0.5f;
     // Scale degrees of the tune, one per beat; -1 rests.
     constexpr int kTune[16] = {0, 2, 4, 7, 4, 2, 0, -1, 2, 4, 7, 9, 7, 4, 2, -1};
-    constexpr float kPentatonic[10] = {392.0f, 440.0f, 493.9f, 587.3f, 659.3f,
+    constexpr float kPentatonic[10] = {392.0f, 440.0f, 493.9f, 587.3f,  659.3f,
                                        784.0f, 880.0f, 987.8f, 1174.7f, 1318.5f};
     constexpr float kBass[4] = {98.0f, 130.8f, 110.0f, 146.8f};
     for (size_t i = 0; i < out.size(); ++i) {
@@ -83,11 +83,22 @@ std::vector<float> Music() {
 }  // namespace
 
 const std::vector<std::string>& ClipNames() {
-    static const std::vector<std::string> names{"block", "purchase", "levelUp", "gem", "tap", "panel", "music"};
+    static const std::vector<std::string> names{"block", "purchase", "levelUp", "gem",
+                                                "tap",   "panel",    "music"};
     return names;
 }
 
-std::vector<float> SynthesiseClip(std::string_view name) {
+namespace {
+
+// An effect ends in a short fade, so that cutting it off at its last sample does not click.
+std::vector<float> FadedOut(std::vector<float> clip) {
+    const size_t fade = std::min(clip.size(), static_cast<size_t>(kAudioRate / 50));
+    for (size_t i = 0; i < fade; ++i)
+        clip[clip.size() - 1 - i] *= static_cast<float>(i) / static_cast<float>(fade);
+    return clip;
+}
+
+std::vector<float> Effect(std::string_view name) {
     if (name == "block") return Notes({1318.5f, 1760.0f}, 0.06f, 0.08f, 0.15f);  // a coin's ding
     if (name == "purchase") {
         // A till's two bells over the rattle of its drawer.
@@ -106,7 +117,8 @@ std::vector<float> SynthesiseClip(std::string_view name) {
         for (size_t i = 0; i < out.size(); ++i) {
             const float t = Time(i);
             const float shimmer = 1.0f + 0.004f * std::sin(kTau * 18.0f * t);
-            out[i] = 0.35f * Strike(t, 0.003f, 0.09f) * (Tone(2093.0f * shimmer, t) + Tone(2637.0f, t - 0.05f));
+            out[i] =
+                0.35f * Strike(t, 0.003f, 0.09f) * (Tone(2093.0f * shimmer, t) + Tone(2637.0f, t - 0.05f));
         }
         return out;
     }
@@ -122,8 +134,14 @@ std::vector<float> SynthesiseClip(std::string_view name) {
         return out;
     }
     if (name == "panel") return Notes({392.0f, 587.3f}, 0.05f, 0.06f, 0.12f);  // a light pluck
-    if (name == "music") return Music();
     return {};
+}
+
+}  // namespace
+
+std::vector<float> SynthesiseClip(std::string_view name) {
+    if (name == "music") return Music();
+    return FadedOut(Effect(name));
 }
 
 Mixer::Mixer() {
@@ -176,11 +194,12 @@ void Mixer::Follow(const std::vector<const engine::AudioSource*>& sources) {
     }
     // Loops that should sound and do not start; the rest stop.
     for (auto& v : voices_)
-        if (v.loop && std::find(looping_.begin(), looping_.end(), v.source) == looping_.end()) v.source = nullptr;
+        if (v.loop && std::find(looping_.begin(), looping_.end(), v.source) == looping_.end())
+            v.source = nullptr;
     StopVoicesOf(nullptr, true);
     for (const engine::AudioSource* s : looping_) {
-        const bool sounding =
-            std::any_of(voices_.begin(), voices_.end(), [s](const Voice& v) { return v.loop && v.source == s; });
+        const bool sounding = std::any_of(voices_.begin(), voices_.end(),
+                                          [s](const Voice& v) { return v.loop && v.source == s; });
         if (!sounding) Start(clips_.at(s->clip), s->volume, s, true);
     }
 }

@@ -236,9 +236,11 @@ void UiPainter::Paint(engine::Engine& engine, const Letterbox& box, ImDrawList& 
             float t = span > 0 ? std::clamp((slider->value - slider->minValue) / span, 0.0f, 1.0f) : 0.0f;
             float cy = (r.min.y + r.max.y) * 0.5f, th = std::max(2.0f, r.Height() * 0.25f);
             list.AddRectFilled({r.min.x, cy - th}, {r.max.x, cy + th}, tone({0.35f, 0.36f, 0.4f, 1}), th);
-            float kx = r.min.x + r.Width() * t;
+            // The knob travels inside the rectangle, so that a slider at either end stays within its box.
+            float knob = std::min(r.Height() * 0.45f, r.Width() * 0.5f);
+            float kx = r.min.x + knob + (r.Width() - 2 * knob) * t;
             list.AddRectFilled({r.min.x, cy - th}, {kx, cy + th}, tone({0.3f, 0.62f, 0.9f, 1}), th);
-            list.AddCircleFilled({kx, cy}, r.Height() * 0.45f, tone({1, 1, 1, 1}));
+            list.AddCircleFilled({kx, cy}, knob, tone({1, 1, 1, 1}));
         }
         if (scroll) list.PopClipRect();
     }

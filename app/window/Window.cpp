@@ -70,7 +70,8 @@ bool IsQuit(const SDL_Event& e) {
 // The drags as far as game time `now` has taken them: each presses, moves a step each frame, releases.
 class DragScript {
   public:
-    explicit DragScript(std::vector<ScriptedDrag> drags) : drags_(std::move(drags)), state_(drags_.size(), 0) {}
+    explicit DragScript(std::vector<ScriptedDrag> drags)
+        : drags_(std::move(drags)), state_(drags_.size(), 0) {}
     void Push(SDL_Window* w, const Letterbox& box, double now) {
         for (size_t i = 0; i < drags_.size(); ++i) {
             const ScriptedDrag& d = drags_[i];

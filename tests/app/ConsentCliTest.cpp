@@ -64,18 +64,19 @@ TEST(ConsentCli, TheRegionComesFromTheOptionTheEnvironmentOrTheLocaleAndTheSimAc
         {"outside the consent regions", "", "--region NO --accept-consent", scenes::kGamePlay, 0, false},
         {"no region at all", "", "", scenes::kGamePlay, 0, false},
         {"the environment", "BRANNOCK_REGION=de", "", scenes::kConsent, 0, true},
-        {"the option before the environment", "BRANNOCK_REGION=DE", "--region US", scenes::kGamePlay, 0, false},
+        {"the option before the environment", "BRANNOCK_REGION=DE", "--region US", scenes::kGamePlay, 0,
+         false},
         {"the locale's territory", "LANG=en_GB.UTF-8", "", scenes::kConsent, 0, true},
         {"the environment before the locale", "LANG=en_GB.UTF-8 BRANNOCK_REGION=US", "", scenes::kGamePlay, 0,
          false},
-        {"no region named in the environment", "LANG=fr_FR.UTF-8 BRANNOCK_REGION=none", "", scenes::kGamePlay, 0,
-         false},
+        {"no region named in the environment", "LANG=fr_FR.UTF-8 BRANNOCK_REGION=none", "", scenes::kGamePlay,
+         0, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         testutil::TempDir dir("consent-cli");
-        const nlohmann::json r = Report(Brannock(
-            c.env, "sim --data-dir " + dir.path().string() + " --seconds 30 --report " + std::string(c.args)));
+        const nlohmann::json r = Report(Brannock(c.env, "sim --data-dir " + dir.path().string() +
+                                                            " --seconds 30 --report " + std::string(c.args)));
         ASSERT_TRUE(r.is_object());
         EXPECT_EQ(r["scene"], c.scene);
         EXPECT_EQ(r["gdpr_accepted"], c.accepted);
@@ -108,14 +109,15 @@ TEST(ConsentCli, RegionCodesAndLocaleTerritoriesReadAsUpperCaseCodesOrNothing) {
     const struct {
         const char* text;
         std::optional<std::string> code;
-    } codes[] = {{"GB", "GB"}, {"gb", "GB"}, {"Gb", "GB"}, {"G", std::nullopt},  {"GBR", std::nullopt},
-                 {"", std::nullopt}, {"1A", std::nullopt}, {"G ", std::nullopt}, {"\xc3\x9f", std::nullopt}};
+    } codes[] = {{"GB", "GB"},         {"gb", "GB"},          {"Gb", "GB"},
+                 {"G", std::nullopt},  {"GBR", std::nullopt}, {"", std::nullopt},
+                 {"1A", std::nullopt}, {"G ", std::nullopt},  {"\xc3\x9f", std::nullopt}};
     for (const auto& c : codes) EXPECT_EQ(app::RegionCode(c.text), c.code) << c.text;
     const struct {
         const char* locale;
         std::optional<std::string> region;
-    } locales[] = {{"en_GB.UTF-8", "GB"}, {"de_DE@euro", "DE"},     {"sr_RS.UTF-8@latin", "RS"},
-                   {"pt_br", "BR"},       {"C", std::nullopt},      {"C.UTF-8", std::nullopt},
+    } locales[] = {{"en_GB.UTF-8", "GB"},   {"de_DE@euro", "DE"},     {"sr_RS.UTF-8@latin", "RS"},
+                   {"pt_br", "BR"},         {"C", std::nullopt},      {"C.UTF-8", std::nullopt},
                    {"POSIX", std::nullopt}, {"es_419", std::nullopt}, {"en", std::nullopt},
                    {"", std::nullopt}};
     for (const auto& c : locales) EXPECT_EQ(app::LocaleRegion(c.locale), c.region) << c.locale;
@@ -168,8 +170,8 @@ TEST(ConsentCli, AValidAttributionKeyIsUsedButFoundNowhereInTheDataDirectoryOrTh
         EXPECT_FALSE(j.contains("key")) << line;
         calls.push_back(j["call"]);
     }
-    EXPECT_EQ(calls, (std::vector<std::string>{"getInstance", "getInstance", "optIn", "connect", "getInstance",
-                                               "getInstance", "optIn", "connect"}));
+    EXPECT_EQ(calls, (std::vector<std::string>{"getInstance", "getInstance", "optIn", "connect",
+                                               "getInstance", "getInstance", "optIn", "connect"}));
     const auto files = Files(dir.path());
     ASSERT_GE(files.size(), 3u) << "the log, the store and the stand-in's file";
     for (const auto& [path, text] : files) EXPECT_EQ(text.find(key), std::string::npos) << path;

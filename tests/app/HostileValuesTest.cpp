@@ -120,7 +120,8 @@ struct Hostile {
     // The game writes the key again within the run (the sound settings only change when the player
     // toggles them, so a rejected one is reported again at the next start).
     bool rewritten = true;
-    // Read only on the way in (the consent scene and the start-up scene): the run starts where a player's does.
+    // Read only on the way in (the consent scene and the start-up scene): the run starts where a player's
+    // does.
     bool fromTheFirstScene = false;
 };
 

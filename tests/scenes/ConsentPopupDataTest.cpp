@@ -48,15 +48,18 @@ TEST(ConsentPopupData, AResourcePathNamesOneFileInsideTheContentFolder) {
 }
 
 TEST(ConsentPopupData, TheAuthoredPopupStartsGreyAboveEverythingWithItsControlsOnTheScreen) {
-    const scenes::ConsentPopupData p = scenes::ParseConsentPopup(Authored("GDPR.GDPRCanvas.json"), "GDPR.GDPRCanvas.json");
+    const scenes::ConsentPopupData p =
+        scenes::ParseConsentPopup(Authored("GDPR.GDPRCanvas.json"), "GDPR.GDPRCanvas.json");
     EXPECT_EQ(p.sortOrder, scenes::kMaxSortOrder);
     EXPECT_LT(p.panelSize.x, 1125.0f) << "it fits the 1080-wide screen";
     EXPECT_EQ(p.accept.picture.sprite, "gdpr_ok_grey");
     EXPECT_NE(p.body.text.find("analytics"), std::string::npos);
     EXPECT_NE(p.body.text.find("attribution"), std::string::npos);
-    EXPECT_EQ(scenes::ParsePicture(Authored("GDPR.btn_gdpr_ok.json"), "GDPR.btn_gdpr_ok.json").sprite, "gdpr_ok");
-    EXPECT_EQ(scenes::ParsePicture(Authored("GDPR.btn_gdpr_ok_grey.json"), "GDPR.btn_gdpr_ok_grey.json").sprite,
-              "gdpr_ok_grey");
+    EXPECT_EQ(scenes::ParsePicture(Authored("GDPR.btn_gdpr_ok.json"), "GDPR.btn_gdpr_ok.json").sprite,
+              "gdpr_ok");
+    EXPECT_EQ(
+        scenes::ParsePicture(Authored("GDPR.btn_gdpr_ok_grey.json"), "GDPR.btn_gdpr_ok_grey.json").sprite,
+        "gdpr_ok_grey");
 }
 
 TEST(ConsentPopupData, EveryFaultIsOneLineNamingTheFileThePlaceAndTheField) {
@@ -66,11 +69,16 @@ TEST(ConsentPopupData, EveryFaultIsOneLineNamingTheFileThePlaceAndTheField) {
         std::function<void(json&)> edit;
         const char* message;
     } cases[] = {
-        {"unknown key", [](json& j) { j["colour"] = 1; }, "GDPR.GDPRCanvas.json: field colour: unknown field"},
-        {"no accept button", [](json& j) { j.erase("accept"); }, "GDPR.GDPRCanvas.json: field accept: missing"},
+        {"unknown key", [](json& j) { j["colour"] = 1; },
+         "GDPR.GDPRCanvas.json: field colour: unknown field"},
+        {"no accept button", [](json& j) { j.erase("accept"); },
+         "GDPR.GDPRCanvas.json: field accept: missing"},
         {"sort order beyond the limit", [](json& j) { j["sortOrder"] = 5000; },
          "GDPR.GDPRCanvas.json: field sortOrder: expected an integer from -1000 to 1000"},
-        {"a panel without width", [](json& j) { j["panel"]["size"] = {0, 100}; },
+        {"a panel without width",
+         [](json& j) {
+             j["panel"]["size"] = {0, 100};
+         },
          "GDPR.GDPRCanvas.json: panel, field size: every extent must be above 0"},
         {"an empty title", [](json& j) { j["title"]["text"] = ""; },
          "GDPR.GDPRCanvas.json: title, field text: empty name"},
@@ -82,13 +90,27 @@ TEST(ConsentPopupData, EveryFaultIsOneLineNamingTheFileThePlaceAndTheField) {
          "GDPR.GDPRCanvas.json: confirm, section label, field bold: unknown field"},
         {"a picture without a sprite", [](json& j) { j["accept"]["picture"].erase("sprite"); },
          "GDPR.GDPRCanvas.json: accept, section picture, field sprite: missing"},
-        {"a colour out of range", [](json& j) { j["backdrop"] = {0, 0, 0, 2}; },
+        {"a colour out of range",
+         [](json& j) {
+             j["backdrop"] = {0, 0, 0, 2};
+         },
          "GDPR.GDPRCanvas.json: field backdrop: expected an array of 4 numbers from 0 to 1"},
-        {"a position beyond the limit", [](json& j) { j["privacyLink"]["pos"] = {0, 1e9}; },
-         "GDPR.GDPRCanvas.json: privacyLink, field pos: expected numbers from -10000 to 10000 reference units"},
-        {"the accept button off the screen", [](json& j) { j["accept"]["pos"] = {0, 1000}; },
-         "GDPR.GDPRCanvas.json: accept: lies partly off the 1080 x 1920 screen, where a player cannot reach it"},
-        {"a switch off the screen", [](json& j) { j["consent"]["pos"] = {600, 0}; },
+        {"a position beyond the limit",
+         [](json& j) {
+             j["privacyLink"]["pos"] = {0, 1e9};
+         },
+         "GDPR.GDPRCanvas.json: privacyLink, field pos: expected numbers from -10000 to 10000 reference "
+         "units"},
+        {"the accept button off the screen",
+         [](json& j) {
+             j["accept"]["pos"] = {0, 1000};
+         },
+         "GDPR.GDPRCanvas.json: accept: lies partly off the 1080 x 1920 screen, where a player cannot reach "
+         "it"},
+        {"a switch off the screen",
+         [](json& j) {
+             j["consent"]["pos"] = {600, 0};
+         },
          "GDPR.GDPRCanvas.json: consent: lies partly off the 1080 x 1920 screen"},
         {"not an object", [](json& j) { j = json::array(); },
          "GDPR.GDPRCanvas.json: expected an object, found array"},

@@ -123,7 +123,8 @@ TEST_F(AttributionTest, EventsGoWithTheirValueOrByNameAloneAndNeedAKey) {
     Start(kKey);
     TenjinIntegration::Instance->SendEvent("level_up");
     TenjinIntegration::Instance->SendEvent("level_up", "5");
-    EXPECT_EQ(sdk().calls, (Calls{"getInstance", "sendEvent level_up", "getInstance", "sendEvent level_up 5"}));
+    EXPECT_EQ(sdk().calls,
+              (Calls{"getInstance", "sendEvent level_up", "getInstance", "sendEvent level_up 5"}));
     EXPECT_FALSE(LogShows(kKey));
 
     Start("");

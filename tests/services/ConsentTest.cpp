@@ -97,8 +97,11 @@ TEST_F(ConsentTest, TheRegionDecidesWhetherThePlayerIsAskedComparedExactly) {
         bool asked;
         const char* index;
     } cases[] = {
-        {"GB", true, "array 29"},       {"UK", true, "array 28"},         {"AT", true, "array 0"},
-        {"NO", false, "array -1"},      {std::nullopt, false, "array -1"},
+        {"GB", true, "array 29"},
+        {"UK", true, "array 28"},
+        {"AT", true, "array 0"},
+        {"NO", false, "array -1"},
+        {std::nullopt, false, "array -1"},
         {"gb", false, "array -1"},  // a region query hands on upper case; the gate does not fold it
     };
     for (const auto& c : cases) {
@@ -109,6 +112,7 @@ TEST_F(ConsentTest, TheRegionDecidesWhetherThePlayerIsAskedComparedExactly) {
         EXPECT_EQ(popup() != nullptr, c.asked);
         EXPECT_EQ(state(), c.asked ? GDPRState::NONCONSENTED : GDPRState::NOTCONCERNED);
         EXPECT_EQ(SDKBundleManager::Instance->shouldShowGDPR(), c.asked);
+        EXPECT_EQ(SDKBundleManager::Instance->gdprManager()->ShouldAskConsent(), c.asked);
         EXPECT_TRUE(engine::GetLog().Contains("isoRegion " + c.region.value_or("")));
         EXPECT_TRUE(engine::GetLog().Contains(c.index));
         EXPECT_TRUE(engine::GetLog().Contains(c.asked ? "its a gdpr zone" : "Loading next scene"));
@@ -281,7 +285,8 @@ TEST_F(ConsentTest, APopupNarrowerThanTheLimitLaysItselfOutAgainAndAWiderOneDoes
         float width;
         const char* line;
         int relayouts;
-    } cases[] = {{960, "GDPR popup width below 1125 : True", 1}, {1125, "GDPR popup width below 1125 : False", 0},
+    } cases[] = {{960, "GDPR popup width below 1125 : True", 1},
+                 {1125, "GDPR popup width below 1125 : False", 0},
                  {1200, "GDPR popup width below 1125 : False", 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.width);
@@ -308,7 +313,8 @@ TEST_F(ConsentTest, APopupNarrowerThanTheLimitLaysItselfOutAgainAndAWiderOneDoes
 
 TEST_F(ConsentTest, AMissingPictureLeavesTheAcceptButtonAsItWas) {
     testutil::TempDir dir("consent-picture");
-    UseContentFolder(dir, [](nlohmann::json&) {}, /*withOkPicture=*/false);
+    UseContentFolder(
+        dir, [](nlohmann::json&) {}, /*withOkPicture=*/false);
     Begin("GB");
     for (const char* name : {scenes::kConfirmSlider, scenes::kConsentSlider})
         ASSERT_TRUE(engine::ui::PressSlider(*eng, name));

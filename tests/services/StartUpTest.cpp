@@ -74,7 +74,9 @@ TEST_F(StartUpTest, TheLoadingScreenLetsTheGameInNoEarlierThanFiveSecondsAfterIt
             eng->Frame(dt);
             const double t = eng->time.time - started;
             // The load begins after 1 second, its activation held until 5 seconds have passed.
-            if (t + 1e-9 < 1) EXPECT_EQ(loading->async, nullptr) << t;
+            if (t + 1e-9 < 1) {
+                EXPECT_EQ(loading->async, nullptr) << t;
+            }
             if (t + 1e-9 >= 1 && t + 1e-9 < 5) {
                 ASSERT_NE(loading->async, nullptr) << t;
                 EXPECT_FALSE(loading->async->allowActivation) << t;

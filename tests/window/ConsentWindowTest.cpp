@@ -47,8 +47,11 @@ Popup ReadPopup() {
         if (auto* image = o->GetComponent<engine::Image>()) w.color = image->color;
         return w;
     };
-    Popup p{widget(scenes::kConsentPanel), widget(scenes::kConfirmSlider), widget(scenes::kConsentSlider),
-            widget(scenes::kValidateButton), {}};
+    Popup p{widget(scenes::kConsentPanel),
+            widget(scenes::kConfirmSlider),
+            widget(scenes::kConsentSlider),
+            widget(scenes::kValidateButton),
+            {}};
     // The loading screen that comes after it, in the start-up scene.
     eng->LoadScene(scenes::kSingleton);
     eng->Frame(1.0f / 30.0f);
@@ -58,7 +61,8 @@ Popup ReadPopup() {
 
 bool Near(Rgb c, engine::Color want) {
     auto ch = [](float v) { return static_cast<int>(v * 255); };
-    return std::abs(c.r - ch(want.r)) < 30 && std::abs(c.g - ch(want.g)) < 30 && std::abs(c.b - ch(want.b)) < 30;
+    return std::abs(c.r - ch(want.r)) < 30 && std::abs(c.g - ch(want.g)) < 30 &&
+           std::abs(c.b - ch(want.b)) < 30;
 }
 
 std::string At(engine::Vec2 p, double seconds) {
@@ -81,7 +85,8 @@ TEST(ConsentWindow, ThePopupShowsAboveEverythingWithAGreyAcceptButton) {
     const spawn::PixelRect panel = spawn::ToPixels(img, popup.panel.rect);
     const int panelArea = (panel.x1 - panel.x0) * (panel.y1 - panel.y0);
     // The panel in its colour, with room for the texts and controls on it.
-    EXPECT_GT(spawn::Count(img, panel, [&](Rgb c) { return Near(c, popup.panel.color); }), panelArea * 6 / 10);
+    EXPECT_GT(spawn::Count(img, panel, [&](Rgb c) { return Near(c, popup.panel.color); }),
+              panelArea * 6 / 10);
     // Around it the backdrop darkens the screen.
     const Rgb corner = spawn::At(img, 3, 3);
     EXPECT_LT(corner.r + corner.g + corner.b, 3 * 90);
@@ -96,9 +101,9 @@ TEST(ConsentWindow, ClicksOnBothSwitchesAndAcceptStoreTheConsentAndGoOn) {
     const Popup popup = ReadPopup();
     auto dir = spawn::TempDir("consent-click");
     const std::string png = (dir / "x.png").string();
-    spawn::Result r = Play(dir, {"--click", At(popup.confirm.rect.Center(), 1), "--click",
-                                 At(popup.consent.rect.Center(), 1.5), "--click", At(popup.accept.rect.Center(), 2),
-                                 "--screenshot", png, "--at", "3"});
+    spawn::Result r = Play(
+        dir, {"--click", At(popup.confirm.rect.Center(), 1), "--click", At(popup.consent.rect.Center(), 1.5),
+              "--click", At(popup.accept.rect.Center(), 2), "--screenshot", png, "--at", "3"});
     ASSERT_EQ(r.exitCode, 0) << r.output;
     auto prefs = engine::PlayerPrefs::Open(dir, engine::PlayerPrefs::Backup::Skip);
     EXPECT_EQ(prefs->GetInt("gdpr_agreement"), 1);

@@ -2,13 +2,19 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
 #include <map>
+#include <nlohmann/json.hpp>
+#include <sstream>
 
 #include "Spawn.h"
 #include "app/Game.h"
 #include "economy/Money.h"
 #include "engine/Ui.h"
 #include "scenes/GameScenes.h"
+#include "tests/common/TempDir.h"
 
 namespace {
 
@@ -149,6 +155,140 @@ TEST(GameWindow, ClickOnAnAffordableUpgradeBuysIt) {
     for (auto& [key, value] : levels())
         raisedBy += std::atoi(value.c_str()) - std::atoi(before.count(key) ? before[key].c_str() : "1");
     EXPECT_EQ(raisedBy, 1);
+}
+
+// The JSON line `play --report` printed among everything else the run wrote.
+nlohmann::json ReportOf(const spawn::Result& r) {
+    std::istringstream lines(r.output);
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind("{\"", 0) == 0) return nlohmann::json::parse(line);
+    return nullptr;
+}
+
+TEST(GameWindow, AScriptedDragTurnsTheRigAndAWheelStepZooms) {
+    testutil::TempDir dir("game-camera");
+    const std::string png = (dir / "x.png").string();
+    const std::vector<std::string> common{
+        "--start-scene", scenes::kGamePlay, "--screenshot", png, "--at", "4", "--report"};
+    auto run = [&](std::vector<std::string> extra) {
+        extra.insert(extra.end(), common.begin(), common.end());
+        spawn::Result r = Play(dir.path(), extra);
+        EXPECT_EQ(r.exitCode, 0) << r.output;
+        return ReportOf(r);
+    };
+    const nlohmann::json still = run({});
+    ASSERT_TRUE(still.is_object()) << "no report";
+    EXPECT_EQ(still["scene"], scenes::kGamePlay);
+    EXPECT_TRUE(still.contains("totalMoney") && still.contains("milestones") &&
+                still.contains("session_count"))
+        << "the same report as sim --report";
+    EXPECT_NEAR(still["cameraHeading"].get<double>(), 0.0, 1e-3);
+    EXPECT_NEAR(still["cameraHeight"].get<double>(), 25.0, 1e-3);
+    EXPECT_NEAR(still["fieldOfView"].get<double>(), 60.0, 1e-3);
+
+    // A quick stroke to the right across the island, then the wheel turned two notches away.
+    const nlohmann::json moved = run({"--drag", "100,1000:1000,1000@1+0.3", "--wheel", "2@2"});
+    ASSERT_TRUE(moved.is_object()) << "no report";
+    const double heading = moved["cameraHeading"].get<double>();
+    EXPECT_GT(heading, 60.0);
+    EXPECT_LT(heading, 180.0);
+    EXPECT_NEAR(moved["fieldOfView"].get<double>(), 52.0, 1e-3);
+    // The same stroke made slowly, over the UI at the bottom, and a pinch that closes the fingers.
+    const nlohmann::json slow = run(
+        {"--drag", "100,1000:400,1000@0.5+1", "--pinch", "0.25@2+1", "--drag", "100,1800:1000,1800@3.2+0.3"});
+    ASSERT_TRUE(slow.is_object()) << "no report";
+    EXPECT_NEAR(slow["cameraHeading"].get<double>(), 0.0, 1e-3)
+        << "slow and over-the-UI strokes turn nothing";
+    EXPECT_GT(slow["fieldOfView"].get<double>(), 60.0) << "closing fingers widen the view";
+}
+
+TEST(GameWindow, BadScriptedInputIsOneLineAndExitCodeTwo) {
+    testutil::TempDir dir("game-badscript");
+    for (const std::vector<std::string>& bad : {std::vector<std::string>{"--drag", "100,1000@1+0.3"},
+                                                {"--drag", "1,2:3,4@1+0"},
+                                                {"--pinch", "-2@1+1"},
+                                                {"--wheel", "0@1"},
+                                                {"--wheel", "two@1"}}) {
+        spawn::Result r = Play(dir.path(), bad);
+        EXPECT_EQ(r.exitCode, 2) << bad[0] << " " << bad[1] << ": " << r.output;
+        EXPECT_NE(r.output.find("brannock: " + bad[0] + " expects"), std::string::npos) << r.output;
+    }
+}
+
+// The game on SDL's disk audio driver, which writes what is played to a file: a purchase is heard unless the
+// sound setting is off, and nothing else sounds in the first seconds with the music off.
+TEST(GameWindow, APurchaseIsHeardAndTheSoundSettingSilencesIt) {
+    Probe button = FindWidget("EmployeeEarningButton");
+    ASSERT_TRUE(button.found);
+    testutil::TempDir saved("game-sound-save");
+    {
+        spawn::Result first = Play(saved.path(), {"--start-scene", scenes::kGamePlay, "--screenshot",
+                                                  (saved / "x.png").string(), "--at", "0.5"});
+        ASSERT_EQ(first.exitCode, 0) << first.output;
+    }
+    const engine::Vec2 c = button.rect.Center();
+    const std::string click = std::to_string(c.x) + "," + std::to_string(c.y) + "@1";
+    const struct {
+        const char* name;
+        int sound, music;
+        bool purchase;
+        bool heard;
+    } cases[] = {
+        {"a purchase", 1, 0, true, true},
+        {"nothing happening", 1, 0, false, false},
+        {"a purchase with the sound off", 0, 0, true, false},
+        {"the music", 1, 1, false, true},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        testutil::TempDir dir("game-sound");
+        std::filesystem::copy(saved.path(), dir.path(), std::filesystem::copy_options::recursive);
+        {
+            auto prefs = engine::PlayerPrefs::Open(dir.path());
+            prefs->SetString("TotalMoney", Money(1e9).ToJson());
+            prefs->SetInt("IsSoundOn", k.sound);
+            prefs->SetInt("IsMusicOn", k.music);
+            ASSERT_TRUE(prefs->Save());
+        }
+        const std::string raw = (dir / "out.raw").string();
+        std::vector<std::string> args{kBinary,         "--data-dir",      dir.path().string(), "play",
+                                      "--start-scene", scenes::kGamePlay, "--quit-at",         "2.5"};
+        if (k.purchase) args.insert(args.end(), {"--click", click});
+        spawn::Result r = spawn::Run(
+            "SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=" + raw + " LP_NUM_THREADS=2 timeout 120 xvfb-run -a",
+            args);
+        ASSERT_EQ(r.exitCode, 0) << r.output;
+        std::ifstream in(raw, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        ASSERT_GT(bytes.size(), 44100u) << "the driver wrote at least half a second";
+        int loudest = 0;
+        for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
+            int16_t sample = 0;
+            std::memcpy(&sample, bytes.data() + i, 2);
+            loudest = std::max(loudest, std::abs(static_cast<int>(sample)));
+        }
+        if (k.heard)
+            EXPECT_GT(loudest, 1000);
+        else
+            EXPECT_EQ(loudest, 0);
+    }
+}
+
+TEST(GameWindow, WithoutAnAudioDeviceTheGameRunsSilentAfterOneLogLine) {
+    testutil::TempDir dir("game-nosound");
+    spawn::Result r = spawn::Run("SDL_AUDIODRIVER=no-such-driver LP_NUM_THREADS=2 timeout 120 xvfb-run -a",
+                                 {kBinary, "--data-dir", dir.path().string(), "play", "--start-scene",
+                                  scenes::kGamePlay, "--screenshot", (dir / "x.png").string(), "--at", "2"});
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_TRUE(std::filesystem::exists(dir / "x.png"));
+    std::ifstream log(dir / "brannock.log");
+    const std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+    size_t lines = 0;
+    for (size_t at = text.find("no audio device"); at != std::string::npos;
+         at = text.find("no audio device", at + 1))
+        ++lines;
+    EXPECT_EQ(lines, 1u) << text;
+    EXPECT_EQ(r.output.find("ALSA"), std::string::npos) << "the sound library's own complaints stay quiet";
 }
 
 TEST(GameWindow, NoDisplayGivesAClearErrorAndExitCodeOne) {

@@ -205,7 +205,8 @@ TEST_F(CameraRig, TheOrbitTurnsAboutTheTargetAndIgnoresInput) {
     rig->SetPosition({10, 5, 0});  // off the wanted pose: the orbit does not ease it back
     target->SetPosition({0, 5, 0});
     const float fov = camera->fieldOfView;
-    Frame({Finger({500, 900}, {-300, 0}, TouchPhase::Moved, 0), Finger({600, 900}, {300, 0}, TouchPhase::Moved, 1)},
+    Frame({Finger({500, 900}, {-300, 0}, TouchPhase::Moved, 0),
+           Finger({600, 900}, {300, 0}, TouchPhase::Moved, 1)},
           0.5f);
     Drag({300, 900}, {200, 0}, 3, 0.5f);
     // Seven frames of half a second at 20 degrees per second: 70 degrees about the target's vertical.

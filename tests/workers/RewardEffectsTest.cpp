@@ -45,7 +45,8 @@ class RewardEffects : public ::testing::Test {
 
     void Load(const Pools& pools) {
         eng.reset();
-        eng = std::make_unique<engine::Engine>(engine::PlayerPrefs::InMemory(), std::make_unique<engine::FakeClock>());
+        eng = std::make_unique<engine::Engine>(engine::PlayerPrefs::InMemory(),
+                                               std::make_unique<engine::FakeClock>());
         eng->RegisterScene("Effects", [this, pools](engine::Scene& s) {
             s.Create("DataManager").AddComponent<DataManager>();
             s.Create("GameManager").AddComponent<QuietGameManager>();
@@ -66,8 +67,10 @@ class RewardEffects : public ::testing::Test {
                 g.SetActive(false);
                 return &g;
             };
-            for (int i = 0; i < pools.coinGroups; ++i) manager->moveAbleCoins.push_back(group("coins" + std::to_string(i)));
-            for (int i = 0; i < pools.gemGroups; ++i) manager->moveAbleGems.push_back(group("gems" + std::to_string(i)));
+            for (int i = 0; i < pools.coinGroups; ++i)
+                manager->moveAbleCoins.push_back(group("coins" + std::to_string(i)));
+            for (int i = 0; i < pools.gemGroups; ++i)
+                manager->moveAbleGems.push_back(group("gems" + std::to_string(i)));
             for (int i = 0; i < pools.bursts; ++i) {
                 engine::SceneObject& b = s.Create("burst" + std::to_string(i));
                 auto& p = b.AddComponent<engine::ParticleSystem>();
@@ -116,7 +119,8 @@ TEST_F(RewardEffects, ShowCoinsParticleShowsTheFirstBurstsThenOneCoinFlyIn) {
     const struct {
         int length;
         std::vector<bool> bursts;
-    } cases[] = {{3, {true, true}}, {2, {true, true}}, {1, {true, false}}, {0, {false, false}}, {-2, {false, false}}};
+    } cases[] = {
+        {3, {true, true}}, {2, {true, true}}, {1, {true, false}}, {0, {false, false}}, {-2, {false, false}}};
     for (const auto& c : cases) {
         SCOPED_TRACE("length " + std::to_string(c.length));
         Load({.coinGroups = 2});
@@ -160,7 +164,8 @@ TEST_F(RewardEffects, IconsPopUpThenFlyAtRisingSpeedsAndHideOnArrival) {
     const float covered = engine::Vec3::Distance(first, Icon(group, 0).object().position());
     EXPECT_NEAR(covered, 500 * 0.5f, 500 * kFrame + 1e-2f);
     Run(2.0);  // about 900 units to go at 500 a second or more
-    for (size_t i = 0; i < 4; ++i) EXPECT_FALSE(Icon(group, i).object().activeSelf()) << "arrived, icon " << i;
+    for (size_t i = 0; i < 4; ++i)
+        EXPECT_FALSE(Icon(group, i).object().activeSelf()) << "arrived, icon " << i;
     EXPECT_TRUE(group->activeSelf());
     Run(0.5);
     EXPECT_FALSE(group->activeSelf()) << "the group hides itself 3 s after it was shown";

@@ -111,8 +111,8 @@ TEST_F(TapTest, ATapOnTheIslandBurstsWhereTheRayHitsVibratesAndRaisesTheFlag) {
     EXPECT_TRUE(gm().isTap);
 }
 
-// A tap on the sky, one held down without being new, one whose ray the mask lets through to nothing: no burst,
-// no vibration, no flag.
+// A tap on the sky, one held down without being new, one whose ray the mask lets through to nothing: no
+// burst, no vibration, no flag.
 TEST_F(TapTest, TapsThatMissTheIslandOrAreNotNewDoNothing) {
     Frame({Held(kIsland)});
     Tap(kSky);
