@@ -1,6 +1,7 @@
 #include "app/Report.h"
 
 #include "boosters/BoosterManager.h"
+#include "boosters/OfflineEarnings.h"
 #include "economy/GameManager.h"
 #include "economy/GamePlayGui.h"
 #include "economy/HudScript.h"
@@ -64,6 +65,17 @@ nlohmann::json CollectState(engine::Engine& engine) {
         j["sitesFinished"] = wm->sitesFinished();
         j["blocksPainted"] = wm->blocksPainted();
         j["worldCompleted"] = wm->worldCompleted();
+        j["islandRestored"] = {{"sites", wm->restoredSites()},
+                               {"finishedSites", wm->restoredFinishedSites()},
+                               {"blocks", wm->restoredBlocks()},
+                               {"world", wm->world()}};
+    }
+    if (const OfflineEarnings* offline = OfflineEarnings::Instance.get()) {
+        const OfflineEarnings::Offer& offer = offline->offer();
+        j["offlineEarnings"] = {{"awaySeconds", offer.awaySeconds},
+                                {"capped", offer.capped},
+                                {"offeredValue", offline->offered().ToDouble()},
+                                {"collectedValue", offline->collected().ToDouble()}};
     }
     if (auto* hud = engine.FindObjectOfType<HudScript>()) {
         j["currentLevel"] = hud->currentLevel();

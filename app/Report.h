@@ -28,7 +28,11 @@ struct Snapshot {
 /// Reads the snapshot; `withText` also formats the money text.
 Snapshot TakeSnapshot(engine::Engine& engine, bool withText = false);
 
-/// Every reported field of the game's current state; with a booster manager also "currentBoosterSpeed",
+/// Every reported field of the game's current state; with the work-site owner also "islandRestored" ({"sites",
+/// "finishedSites", "blocks", "world"}: what the latest start brought back of the island, and which world it
+/// is), with the offline earnings "offlineEarnings" ({"awaySeconds", "capped", "offeredValue",
+/// "collectedValue"} of the latest start, the amounts as plain numbers); with a booster manager also
+/// "currentBoosterSpeed",
 /// "activeBoosters" ({"speed", "count", "remainingTime"} per multiplier, in the manager's order) and
 /// "pendingTimeWarp" (the time-warp money waiting to be collected, as text).
 nlohmann::json CollectState(engine::Engine& engine);

@@ -23,6 +23,7 @@ const std::vector<std::string_view> kMoneyKeys = {
     "EmployeeCountUpgradeAmount",
     "EmployeeCurrentEarningAmount",
     "PendingTimeWarp",
+    "PendingOfflineEarnings",
 };
 
 namespace {

@@ -79,7 +79,7 @@ size_t BuildEverything(engine::Engine& eng) {
 // pools fill up (a fly-in lasts 3 s, a burst about one) and stay full.
 void KeepEffectsPlaying(engine::Engine& eng) {
     if (eng.time.frameCount % 15 != 0) return;
-    if (auto* effects = ParticleManager::Instance.get()) {
+    if (auto* effects = eng.FindObjectOfType<ParticleManager>()) {
         effects->ShowCoinsParticle(3);
         effects->ShowMoveAbleGems();
     }
@@ -127,7 +127,9 @@ struct FrameTimer {
 // One window for every benchmark, so all draw into the same surface; a game as it starts and one whose
 // island is finished.
 struct Shared {
-    std::unique_ptr<engine::Engine> fresh, built, effects;
+    std::unique_ptr<engine::Engine> fresh, built;
+    // Fresh islands that step between draws: [0] as it is, [1] with every reward effect kept playing.
+    std::unique_ptr<engine::Engine> stepping[2];
     std::unique_ptr<window::GameWindow> window;
     size_t blocks = 0;
     std::string error;
@@ -139,14 +141,15 @@ Shared& Setup() {
         Shared out;
         out.fresh = StartGame("fresh");
         for (int i = 0; i < 5; ++i) out.fresh->Frame(1.0f / 30.0f);
-        // Made last, so it is the running engine while it steps.
         out.built = StartGame("built");
         for (int i = 0; i < 5; ++i) out.built->Frame(1.0f / 30.0f);
         out.blocks = BuildEverything(*out.built);
         out.built->Frame(1.0f / 30.0f);
-        // A fresh island with every effect playing; made last, it steps while its frames are drawn.
-        out.effects = StartGame("effects");
-        for (int i = 0; i < 5; ++i) out.effects->Frame(1.0f / 30.0f);
+        // Islands that keep running while they are drawn, each with its own effects.
+        for (int k = 0; k < 2; ++k) {
+            out.stepping[k] = StartGame(k ? "effects" : "stepping");
+            for (int i = 0; i < 5; ++i) out.stepping[k]->Frame(1.0f / 30.0f);
+        }
         out.window = std::make_unique<window::GameWindow>();
         if (!out.window->Open("render bench", 540, 960, false, &out.error)) out.window.reset();
         return out;
@@ -175,16 +178,17 @@ void BM_GameFrameRender(benchmark::State& state) {
 }
 BENCHMARK(BM_GameFrameRender)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-// The fresh island's frame with the reward effects playing: the game steps one frame between draws, so the
-// bursts and fly-ins move as they would, and only the drawing is timed.
-void BM_GameFrameRenderWithEffects(benchmark::State& state) {
+// The fresh island's frame while the game runs, one frame stepped between draws so bursts and fly-ins move
+// as they would; only the drawing is timed. Argument: 0 as the island is, 1 with every reward effect playing.
+void BM_GameFrameRenderStepping(benchmark::State& state) {
     Shared& s = Setup();
     if (!s.window) return state.SkipWithError(s.error.c_str());
-    engine::Engine& game = *s.effects;
+    const bool effects = state.range(0) != 0;
+    engine::Engine& game = *s.stepping[effects ? 1 : 0];
     FrameTimer timer;
     size_t instances = 0;
     for (auto _ : state) {
-        KeepEffectsPlaying(game);
+        if (effects) KeepEffectsPlaying(game);
         game.Frame(1.0f / 30.0f);
         timer.Time(state, [&] {
             s.window->Render(game);
@@ -197,7 +201,12 @@ void BM_GameFrameRenderWithEffects(benchmark::State& state) {
     state.counters["instances"] = static_cast<double>(instances);
     state.counters["draw_calls"] = s.window->lastDrawCalls();
 }
-BENCHMARK(BM_GameFrameRenderWithEffects)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_GameFrameRenderStepping)
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);
 
 constexpr const char* kBareVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;

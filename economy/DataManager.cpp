@@ -20,6 +20,9 @@ constexpr std::string_view kIsEarningBoostEnable = "IsEarningBoostEnable";
 constexpr std::string_view kIsBoostEnable = "IsBoostEnable";
 constexpr std::string_view kMultiplyFactor = "MultiplyFactor";
 constexpr std::string_view kTimeToUpgrade = "TimeToUpgrade";
+constexpr std::string_view kIslandProgress = "IslandProgress";
+constexpr std::string_view kLastSaveMoment = "LastSaveMoment";
+constexpr std::string_view kPendingOfflineEarnings = "PendingOfflineEarnings";
 
 // The nearest 32-bit float to 11.4, the starting price divisor of every upgrade.
 constexpr float kDefaultTimeToUpgrade = 11.4f;
@@ -194,6 +197,50 @@ float DataManager::TimeToUpgrade(std::string_view type) {
 }
 void DataManager::TimeToUpgrade(std::string_view type, float value) {
     Store().SetFloat(Joined(kTimeToUpgrade, type), value);
+}
+
+std::optional<IslandProgress> DataManager::IslandProgressState() {
+    auto& store = Store();
+    const std::optional<engine::PrefEntry> entry = store.Entry(kIslandProgress);
+    if (!entry) return std::nullopt;
+    if (entry->type != engine::PrefType::String) {
+        store.ReportRejected(kIslandProgress, "not a text");
+        return std::nullopt;
+    }
+    std::string why;
+    std::optional<IslandProgress> state = IslandProgress::Parse(entry->valueText, why);
+    if (!state) store.ReportRejected(kIslandProgress, why);
+    return state;
+}
+void DataManager::IslandProgressState(const IslandProgress& state) {
+    Store().SetString(kIslandProgress, state.ToJson());
+}
+void DataManager::SetAsideIslandProgress(std::string_view why) {
+    Store().ReportRejected(kIslandProgress, why);
+}
+
+std::optional<engine::DateTime> DataManager::LastSaveMoment() {
+    auto& store = Store();
+    const std::optional<engine::PrefEntry> entry = store.Entry(kLastSaveMoment);
+    if (!entry) return std::nullopt;
+    std::optional<engine::DateTime> moment;
+    if (entry->type == engine::PrefType::String) moment = engine::DateTime::ParseRoundTrip(entry->valueText);
+    if (!moment) store.ReportRejected(kLastSaveMoment, "not a moment: " + entry->valueText.substr(0, 80));
+    return moment;
+}
+void DataManager::LastSaveMoment(const engine::DateTime& moment) {
+    Store().SetString(kLastSaveMoment, moment.ToRoundTrip());
+}
+
+Money DataManager::PendingOfflineEarnings() {
+    const std::optional<Money> money = ReadMoney(Store(), kPendingOfflineEarnings, AmountFloor::Zero);
+    return money ? Money::Multiply(*money, 1.0) : Money();
+}
+void DataManager::PendingOfflineEarnings(const Money& money) {
+    if (money.ToDouble() > 0.0)
+        WriteMoney(Store(), kPendingOfflineEarnings, money);
+    else
+        Store().DeleteKey(kPendingOfflineEarnings);
 }
 
 void DataManager::OnCreate() {

@@ -13,6 +13,7 @@
 
 #include "economy/Money.h"
 #include "engine/Engine.h"
+#include "workers/IslandProgress.h"
 
 /// The economy's store entries, and the component that keeps the zero fallback amount in place.
 class DataManager : public engine::Component {
@@ -76,6 +77,23 @@ class DataManager : public engine::Component {
     /// kMinTimeToUpgrade to kMaxTimeToUpgrade.
     static float TimeToUpgrade(std::string_view type);
     static void TimeToUpgrade(std::string_view type, float value);
+
+    // Written with every economy save, beside the keys above.
+    /// The island's building progress under "IslandProgress", when a state of this version is stored; a text
+    /// that is not one is rejected and reads as none.
+    static std::optional<IslandProgress> IslandProgressState();
+    static void IslandProgressState(const IslandProgress& state);
+    /// Rejects the stored island progress, which does not belong to this island (one log line, as for any
+    /// rejected value, naming `why`); the next save replaces it.
+    static void SetAsideIslandProgress(std::string_view why);
+    /// The wall-clock moment of the last economy save, under "LastSaveMoment" in the round-trip "O" pattern;
+    /// empty when absent or not such a moment (rejected).
+    static std::optional<engine::DateTime> LastSaveMoment();
+    static void LastSaveMoment(const engine::DateTime& moment);
+    /// The welcome-back money offered and not yet collected, under "PendingOfflineEarnings": 0 up to the
+    /// largest amount, 0 when absent or rejected. Setting zero removes the key.
+    static Money PendingOfflineEarnings();
+    static void PendingOfflineEarnings(const Money& money);
 
   protected:
     void OnCreate() override;

@@ -4,6 +4,7 @@
 #include <limits>
 #include <string>
 
+#include "boosters/OfflineEarnings.h"
 #include "economy/DataManager.h"
 #include "economy/EventManagerScript.h"
 #include "services/LoadingAnimation.h"
@@ -77,6 +78,10 @@ void GameManager::OnStart() {
 void GameManager::InitGameData() {
     if (DataManager::IsFirstTimeStart() != 0) {
         GetData();
+        resumedStart_ = true;
+        // The island as the last save left it, before the first worker lands.
+        if (auto* island = WorkerManager::Instance.get())
+            island->RestoreProgress(DataManager::IslandProgressState());
         for (int i = 0; i < totalEmployeesUnlocked; ++i) SpawnBoat();
     } else {
         currentEarningUpgradePrice = Money(500.0, MoneyPrefix::EMPTY);
@@ -87,6 +92,11 @@ void GameManager::InitGameData() {
         // Gems carry over into a new world.
         totalDiamonds = DataManager::TotalDiamonds();
         DataManager::IsFirstTimeStart(1);
+        // A new world: its island starts unbuilt, and welcome-back money of the last world goes with the
+        // rest of its economy.
+        if (auto* island = WorkerManager::Instance.get())
+            island->StartNewWorld(DataManager::IslandProgressState());
+        DataManager::PendingOfflineEarnings(Money());
         SpawnBoat();
         SaveData();
     }
@@ -146,6 +156,12 @@ void GameManager::SaveData() {
     DataManager::TotalDiamonds(totalDiamonds);
     DataManager::IsEarningBoostEnable(isEarningBoostEnable ? 1 : 0);
     DataManager::IsBoostEnable(isBoostEnable ? 1 : 0);
+    // In the same flush: the island as it stands, the welcome-back money still waiting and the moment of
+    // this save, so that a start after it restores a matching island and counts the time away once.
+    if (const auto* island = WorkerManager::Instance.get())
+        DataManager::IslandProgressState(island->Progress());
+    if (const auto* offline = OfflineEarnings::Instance.get()) offline->SaveData();
+    DataManager::LastSaveMoment(engine().clock().Now());
     engine().prefs().Save();
 }
 

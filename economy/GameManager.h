@@ -85,6 +85,8 @@ class GameManager : public engine::Component {
     float EmployeeSpeed() const { return employeeSpeed; }
     /// How many workers are unlocked.
     int TotalEmployeesUnlocked() const { return totalEmployeesUnlocked; }
+    /// Whether this start restored a saved economy (false for a first start, a new world's included).
+    bool ResumedStart() const { return resumedStart_; }
     /// The gem count the player sees: totalDiamonds less the recent gains that have not been counted up on
     /// screen yet. A gain shows after 0.75 s and then counts up evenly over 1.5 s; a spend shows at once.
     int ShownDiamonds() const;
@@ -139,6 +141,7 @@ class GameManager : public engine::Component {
 
     float employeeSpeed = 2.0f;
     int totalEmployeesUnlocked = 1;
+    bool resumedStart_ = false;
     // Gained gems not shown yet, and the part of them whose count-up has not begun.
     int64_t unshownDiamonds_ = 0;
     int64_t waitingDiamonds_ = 0;

@@ -221,6 +221,10 @@ void GamePlayGui::ShowNotEnoughPanel() {
     if (notEnoughPanel) notEnoughPanel->OpenPanel();
 }
 
+void GamePlayGui::ShowWelcomeBack() {
+    if (welcomeBackPanel) ShowPopUp(*welcomeBackPanel);
+}
+
 void GamePlayGui::UpdateDiamonds() {
     ShowDiamonds();
 }

@@ -47,6 +47,8 @@ class GamePlayGui : public engine::Component {
     UI::BasePanel* settingPanel = nullptr;
     /// The shop.
     UI::BasePanel* shopPanel = nullptr;
+    /// The welcome-back panel with the money earned while the game was away.
+    UI::BasePanel* welcomeBackPanel = nullptr;
     /// The panel offering the next world.
     engine::SceneObject* nextWorldPanel = nullptr;
     /// The not-enough-gems notice, shown beside the stack; none means the request is dropped.
@@ -97,6 +99,8 @@ class GamePlayGui : public engine::Component {
     void NextWorld();
     /// Shows the not-enough-gems notice.
     void ShowNotEnoughPanel();
+    /// Opens the welcome-back panel on the panel stack; the offline earnings ask for it at the first frame.
+    void ShowWelcomeBack();
     /// Called by the economy after gems were spent; the gem label follows the count by itself.
     void UpdateDiamonds();
 

@@ -11,8 +11,10 @@
 #include "boosters/BasePanel.h"
 #include "boosters/BoosterManager.h"
 #include "boosters/NotEnoughPanel.h"
+#include "boosters/OfflineEarnings.h"
 #include "boosters/SettingPanel.h"
 #include "boosters/ShopPanel.h"
+#include "boosters/WelcomeBackPanel.h"
 #include "economy/GamePlayGui.h"
 #include "economy/HudScript.h"
 #include "economy/LevelUpPanel.h"
@@ -346,6 +348,16 @@ void BuildGamePlayUi(engine::Scene& scene) {
         ne->ShopButtonClick();
         g->OpenShop(kGemSection);
     });
+
+    // The welcome-back money is measured once the economy is in and offered on the panel stack.
+    scene.Create("OfflineEarnings").AddComponent<OfflineEarnings>();
+    auto& welcomeBack = ui.Object("WelcomeBackPanel").AddComponent<UI::WelcomeBackPanel>();
+    welcomeBack.awayText = &ui.Get<engine::Text>("WelcomeBackAwayText");
+    welcomeBack.limitText = &ui.Get<engine::Text>("WelcomeBackLimitText");
+    welcomeBack.amountText = &ui.Get<engine::Text>("WelcomeBackAmountText");
+    gui.welcomeBackPanel = &welcomeBack;
+    UI::WelcomeBackPanel* wb = &welcomeBack;
+    OnClick(button("WelcomeBackCollectButton"), [wb] { wb->CollectButtonClick(); });
 
     // After every other component of the scene: the manager restores the saved boosters at its start.
     BuildBoosters(scene, ui, layout, gui);

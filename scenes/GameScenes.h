@@ -28,8 +28,8 @@ bool IsScene(std::string_view name);
 /// first loads.
 void CheckContent(engine::Engine& engine);
 
-/// The first scene of a start. Until players are asked for consent it goes straight on to the start-up
-/// scene.
+/// The first scene of a start: the consent gate, which asks players in a consent region to accept before
+/// going on to the start-up scene.
 void BuildConsentScene(engine::Scene& scene);
 /// The start-up scene: the services kept for the whole run and the loading screen (ui_loading.json).
 void BuildSingletonScene(engine::Scene& scene);

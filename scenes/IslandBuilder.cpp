@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Audio.h"
+#include "engine/AudioSource.h"
 #include "engine/Engine.h"
 #include "engine/Ui.h"
 #include "scenes/Content.h"

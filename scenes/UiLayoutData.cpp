@@ -78,6 +78,12 @@ constexpr std::pair<std::string_view, Wired> kWired[] = {
     {"TimeWarp60Button", Wired::Button},
     {"TimeWarp120Button", Wired::Button},
     {"TimeWarpCollectButton", Wired::Button},
+    // The welcome-back panel.
+    {"WelcomeBackPanel", Wired::Object},
+    {"WelcomeBackAwayText", Wired::Text},
+    {"WelcomeBackLimitText", Wired::Text},
+    {"WelcomeBackAmountText", Wired::Text},
+    {"WelcomeBackCollectButton", Wired::Button},
 };
 
 UiVec2 ReadPos(const json& j, const Where& w) {

@@ -43,12 +43,24 @@ AttributionInstance& RecordingAttribution::GetInstance(std::string_view apiKey) 
     return *it->second;
 }
 
+void RecordingRewardedVideo::Serve(const std::vector<RewardedVideoPlacement*>& listedPlaces,
+                                   const std::vector<RewardedVideoPlacement*>& withheldPlaces) {
+    ++serveCalls;
+    listed.assign(listedPlaces.begin(), listedPlaces.end());
+    withheld.assign(withheldPlaces.begin(), withheldPlaces.end());
+}
+
+void RecordingRewardedVideo::Show(RewardedVideoPlacement& placement) {
+    shows.push_back(placement.object().name());
+}
+
 Platform::Platform()
     : appEvents(std::make_unique<RecordingAppEvents>()),
       localNotifications(std::make_unique<RecordingNotifications>()),
       vibration(std::make_unique<RecordingVibration>()),
       attribution(std::make_unique<RecordingAttribution>()),
-      region(std::make_unique<FixedRegion>()) {}
+      region(std::make_unique<FixedRegion>()),
+      rewardedVideo(std::make_unique<RecordingRewardedVideo>()) {}
 
 Platform& Platform::Of(engine::Engine& engine) {
     return engine.ProcessWide<Platform>();

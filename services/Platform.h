@@ -5,8 +5,7 @@
 //
 //   Platform::Of(engine).appEvents = std::make_unique<MyAppEvents>(...);
 //
-// The game never knows which one it talks to, and reads no result from any of them. The rewarded-video SDK
-// joins this set with the system that uses it.
+// The game never knows which one it talks to, and reads no result from any of them.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -18,6 +17,7 @@
 #include <variant>
 #include <vector>
 
+#include "engine/Component.h"
 #include "services/Vibration.h"
 
 namespace engine {
@@ -192,6 +192,51 @@ class FixedRegion final : public RegionQuery {
     int calls = 0;
 };
 
+// ---- rewarded video -------------------------------------------------------------------------------------
+
+/// A place in the game that offers rewarded videos (the game's rewarded-video buttons). The rewarded-video
+/// SDK tells it whether a video is ready and, once the player has watched one there to its end, asks it to
+/// grant its reward; every call comes on the main thread.
+class RewardedVideoPlacement : public engine::Component {
+  public:
+    /// A video can be shown here now.
+    virtual void EnableMe() = 0;
+    /// No video can be shown here now.
+    virtual void DisableMe() = 0;
+    /// The player watched a video here to its end: grants the reward once. False when nothing could be
+    /// granted (the game has logged why), so that the SDK can record a reward it owes.
+    virtual bool Rewarded() = 0;
+};
+
+/// The rewarded-video SDK: loads videos, makes the places it serves ready or not, shows a video when a ready
+/// place is pressed, and reports the reward to that place.
+class RewardedVideoSdk {
+  public:
+    virtual ~RewardedVideoSdk() = default;
+    /// The places of the scene that just started: the ones its rewarded-video list names, and the ones the
+    /// list keeps away from videos on purpose. Every other place in the scene is served as well. Replaces
+    /// the places of the scene before.
+    virtual void Serve(const std::vector<RewardedVideoPlacement*>& listed,
+                       const std::vector<RewardedVideoPlacement*>& withheld) = 0;
+    /// The player pressed `placement`: a video is shown for it when one is ready there.
+    virtual void Show(RewardedVideoPlacement& placement) = 0;
+};
+
+/// Keeps what it was asked and shows nothing: tests make places ready and grant rewards themselves.
+class RecordingRewardedVideo final : public RewardedVideoSdk {
+  public:
+    void Serve(const std::vector<RewardedVideoPlacement*>& listed,
+               const std::vector<RewardedVideoPlacement*>& withheld) override;
+    void Show(RewardedVideoPlacement& placement) override;
+
+    /// The places of the latest Serve call, and those it withheld.
+    std::vector<engine::Ref<RewardedVideoPlacement>> listed;
+    std::vector<engine::Ref<RewardedVideoPlacement>> withheld;
+    int serveCalls = 0;
+    /// The name of the pressed place's object, per Show call.
+    std::vector<std::string> shows;
+};
+
 // ---- the set --------------------------------------------------------------------------------------------
 
 /// The SDKs of one engine run; recording stand-ins until the front end installs others.
@@ -206,4 +251,5 @@ struct Platform {
     std::unique_ptr<AttributionSdk> attribution;
     /// No region until the front end installs one.
     std::unique_ptr<RegionQuery> region;
+    std::unique_ptr<RewardedVideoSdk> rewardedVideo;
 };

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "engine/Audio.h"
+#include "engine/AudioSource.h"
 #include "engine/Engine.h"
 
 /// Plays the effect sounds as the game changes and keeps every source muted as the settings say.

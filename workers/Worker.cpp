@@ -25,7 +25,7 @@ constexpr float kBucketPopSeconds = 0.5f;
 // Sites from this index on lie beyond the second approach path.
 constexpr int32_t kFirstFarSite = 3;
 // The last site of the island; finishing it with nothing queued completes the world.
-constexpr int32_t kLastSite = 9;
+constexpr int32_t kLastSite = HousePath::kLastIndex;
 
 // Effects stay shown once shown (nothing hides the earning effect), so each show also fires a burst.
 void Show(SceneObject* o) {
@@ -271,6 +271,7 @@ void Worker::FinishPaint() {
     Show(earningEffect);
     if (auto* economy = Managers::GameManager::Instance.get()) economy->UpdateMoney();
     ++blocksPainted_;
+    path->CountPaintedBlock();
     ShowEffect(paintEffect);
     section.targetObject[static_cast<size_t>(currentWorkingIndex)]->UpdateMaterial();
     Hide(startPoint);
@@ -340,13 +341,16 @@ void Worker::FinishSite(int32_t finishedIndex) {
     Hide(path->woodenStool);
     if (path->upStair) Show(&path->upStair->object());
     ++sitesFinished_;
+    path->MarkFinished();
 
     WorkerManager* owner = WorkerManager::Instance.get();
     if (owner && owner->HasNextPath()) {
-        owner->GetNextWorkPoint(*this);
+        // The hand-out sets where on the new site building carries on: its start, unless it was restored
+        // partly built.
         currentWorkingIndex = 0;
         completionCount = 0;
         currentIndex = 0;
+        owner->GetNextWorkPoint(*this);
         GenericPath* section = Section();
         if (!section) return;
         if (section->entryPath.empty() || !section->entryPath.front())

@@ -1,5 +1,8 @@
 #include "workers/WorkerManager.h"
 
+#include <algorithm>
+
+#include "economy/DataManager.h"
 #include "economy/GamePlayGui.h"
 #include "workers/BoatScript.h"
 #include "workers/HousePath.h"
@@ -15,6 +18,7 @@ engine::Ref<WorkerManager> WorkerManager::Instance;
 
 void WorkerManager::OnCreate() {
     Instance = this;
+    sites_ = housePath;
 }
 
 void WorkerManager::OnUpdate(float) {
@@ -44,7 +48,12 @@ void WorkerManager::GetNextWorkPoint(Worker& worker) {
     HousePath* site = housePath.front();
     housePath.erase(housePath.begin());
     worker.path = site;
-    if (site) worker.UpdateMaterial(site->usedMaterial);
+    if (!site) return;
+    worker.UpdateMaterial(site->usedMaterial);
+    // A site restored partly built is carried on where its building stopped.
+    const HousePath::BuildPoint at = site->NextBuildPoint();
+    worker.completionCount = at.section;
+    worker.currentWorkingIndex = at.block;
 }
 
 void WorkerManager::SpawnBoat() {
@@ -82,14 +91,60 @@ void WorkerManager::ShowNextWorld() {
         engine().log().Error("WorkerManager: no next-world panel to show");
 }
 
+void WorkerManager::RestoreProgress(const std::optional<IslandProgress>& stored) {
+    if (!stored) return;
+    world_ = stored->world;
+    if (const std::string why = stored->Mismatch(IslandProgress::Of(sites_, world_, Layout())); !why.empty()) {
+        DataManager::SetAsideIslandProgress(why + "; the island starts unbuilt");
+        return;
+    }
+    std::vector<HousePath*> started, untouched;
+    bool completed = false;
+    for (size_t i = 0; i < sites_.size(); ++i) {
+        HousePath* site = sites_[i];
+        if (!site) continue;
+        const IslandProgress::Site& s = stored->sites[i];
+        site->Restore(s.painted, s.finished);
+        if (site->paintedBlocks() > 0) ++restoredSites_;
+        restoredBlocks_ += site->paintedBlocks();
+        if (site->finished()) {
+            ++restoredFinishedSites_;
+            completed = completed || site->index == HousePath::kLastIndex;
+            continue;
+        }
+        (site->paintedBlocks() > 0 ? started : untouched).push_back(site);
+    }
+    housePath = std::move(started);
+    housePath.insert(housePath.end(), untouched.begin(), untouched.end());
+    // The world completes when the last site's builder finds nothing queued, so no site may wait behind it.
+    std::stable_partition(housePath.begin(), housePath.end(),
+                          [](const HousePath* site) { return site->index != HousePath::kLastIndex; });
+    // The last site was finished before the quit, and with it the island: the celebration and the offer of
+    // the next world come again.
+    if (completed) CompleteGame();
+}
+
+void WorkerManager::StartNewWorld(const std::optional<IslandProgress>& stored) {
+    world_ = stored ? std::min(stored->world + 1, IslandProgress::kMaxWorld) : 1;
+}
+
+IslandProgress WorkerManager::Progress() const {
+    return IslandProgress::Of(sites_, world_, Layout());
+}
+
+const std::string& WorkerManager::Layout() const {
+    if (layout_.empty()) layout_ = IslandProgress::Layout(sites_);
+    return layout_;
+}
+
 int64_t WorkerManager::sitesFinished() const {
-    int64_t sum = 0;
+    int64_t sum = restoredFinishedSites_;
     for (const Worker* w : workerList) sum += w->sitesFinished();
     return sum;
 }
 
 int64_t WorkerManager::blocksPainted() const {
-    int64_t sum = 0;
+    int64_t sum = restoredBlocks_;
     for (const Worker* w : workerList) sum += w->blocksPainted();
     return sum;
 }

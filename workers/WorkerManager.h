@@ -1,9 +1,12 @@
 // The work-site owner: the queue of sites, the enrolled workers, the boats, and world completion.
 #pragma once
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "engine/Engine.h"
+#include "workers/IslandProgress.h"
 
 class Worker;
 class HousePath;
@@ -45,11 +48,29 @@ class WorkerManager : public engine::Component {
     /// Starts the world-completion sequence.
     void CompleteGame();
 
+    /// Puts the island back as the save left it, on a resumed start before any worker has arrived: painted
+    /// blocks show their final look, finished sites leave the queue, partly built ones go to its front (in
+    /// authored order, the last site always behind every other), and a finished last site starts the
+    /// completion again. A state taken on other island content is set aside with one log line, and the
+    /// island starts unbuilt. Nothing happens without a stored state.
+    void RestoreProgress(const std::optional<IslandProgress>& stored);
+    /// Starts the island of a new world: nothing built, numbered one after the stored state's world.
+    void StartNewWorld(const std::optional<IslandProgress>& stored);
+    /// The island's progress as it stands, for the economy save.
+    IslandProgress Progress() const;
+    /// Which world of the player's this island is, from 1.
+    int32_t world() const { return world_; }
+    /// What the latest restore brought back: sites with any progress, of those the finished ones, and
+    /// painted blocks.
+    int32_t restoredSites() const { return restoredSites_; }
+    int32_t restoredFinishedSites() const { return restoredFinishedSites_; }
+    int64_t restoredBlocks() const { return restoredBlocks_; }
+
     /// Workers enrolled so far.
     size_t workersEnrolled() const { return workerList.size(); }
-    /// Sites finished by the enrolled workers.
+    /// Sites finished: those restored finished, and those the enrolled workers finished since.
     int64_t sitesFinished() const;
-    /// Blocks finished and paid by the enrolled workers.
+    /// Blocks finished and paid: those restored, and those the enrolled workers painted since.
     int64_t blocksPainted() const;
     /// The completion sequence has started.
     bool worldCompleted() const { return worldCompleted_; }
@@ -60,6 +81,15 @@ class WorkerManager : public engine::Component {
 
   private:
     void ShowNextWorld();
+    /// The fingerprint of the island's content, taken once.
+    const std::string& Layout() const;
 
     bool worldCompleted_ = false;
+    // Every authored site, in authored order; `housePath` is the queue, which shrinks.
+    std::vector<HousePath*> sites_;
+    mutable std::string layout_;
+    int32_t world_ = 1;
+    int32_t restoredSites_ = 0;
+    int32_t restoredFinishedSites_ = 0;
+    int64_t restoredBlocks_ = 0;
 };

@@ -9,7 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/Audio.h"
+#include "engine/AudioSource.h"
 #include "engine/Log.h"
 
 namespace window {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/window/Mat4.h"
-#include "engine/Audio.h"
+#include "engine/AudioSource.h"
 #include "engine/Engine.h"
 
 namespace window {

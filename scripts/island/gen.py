@@ -424,7 +424,7 @@ island = {
     "camera": {"target": V(0, 25, 0), "position": V(0, 22, -80), "rotation": [30, 0, 0], "fieldOfView": 60,
                "minFov": 15, "maxFov": 90, "height": 25, "lowerLimit": 10, "upperLimit": 25},
     "tap": {"layers": [TAP_LAYER],
-            "particle": {"name": "tapBurst", "rgba": [1, 0.95, 0.65, 1], "count": 14, "seconds": 0.9, "scale": 2}},
+            "particle": {"name": "tapBurst", "rgba": [1, 0.9, 0.45, 1], "count": 16, "seconds": 0.9, "scale": 5}},
 }
 
 # Reward effects. Fly-in icons stand in a loose ring round the middle of the screen (reference units,
@@ -441,7 +441,7 @@ island["effects"] = {
     "coinFlyIns": [fly_in(f"coinFlyIn{i}", "TotalMoneyText", "icon_coin", [1, 0.82, 0.2, 1], 6, 64) for i in range(4)],
     "gemFlyIns": [fly_in(f"gemFlyIn{i}", "TotalGemsText", "icon_gem", [0.45, 0.8, 1, 1], 5, 60) for i in range(3)],
     "coinBursts": [{"name": f"coinBurst{i}", "position": V(x, y, 9), "rgba": [1, 0.84, 0.1, 1], "count": 24,
-                    "seconds": 0.9, "scale": 3} for i, (x, y) in enumerate([(0, 0.6), (-2.2, 1.8), (2.2, -0.4)])],
+                    "seconds": 0.9, "scale": 2} for i, (x, y) in enumerate([(0, 0.6), (-2.2, 1.8), (2.2, -0.4)])],
 }
 
 def dump(v, ind=0):

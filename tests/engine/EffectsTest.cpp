@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "EngineFixture.h"
-#include "engine/Audio.h"
+#include "engine/AudioSource.h"
 #include "engine/Random.h"
 #include "engine/Render.h"
 
