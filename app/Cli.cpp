@@ -91,6 +91,28 @@ CLI::Validator Region() {
         "XX");
 }
 
+// The longest wait for a rewarded video the command line takes, in seconds: a day.
+constexpr double kMaxVideoLoadSeconds = 86400.0;
+
+// --rv-ready: "never", or the seconds until a video is ready. Empty when the text is neither.
+std::optional<std::optional<double>> ReadVideoLoad(std::string_view text) {
+    if (text == "never") return std::optional<double>();
+    std::optional<double> seconds = ReadNumber<double>(text);
+    if (!seconds || *seconds < 0 || *seconds > kMaxVideoLoadSeconds) return std::nullopt;
+    return seconds;
+}
+
+CLI::Validator VideoLoad() {
+    return CLI::Validator(
+        [](std::string& text) -> std::string {
+            return ReadVideoLoad(text) ? std::string()
+                                       : "expects the seconds until a rewarded video is ready (0 to 86400) or "
+                                         "'never', not '" +
+                                             text + "'";
+        },
+        "SECONDS|never");
+}
+
 // "A:B" as two numbers, for B the text after the first separator.
 template <class T>
 std::optional<std::pair<T, T>> ReadPair(std::string_view text, char separator) {
@@ -191,7 +213,7 @@ bool ReadScript(const PlayScript& script, window::WindowOptions& wo) {
 int RunPlay(const CommonOptions& common, const std::string& windowSize, const std::string& screenshot,
             double at, const std::vector<std::string>& clicks, double quitAt, bool noVsync,
             const std::string& startScene, const std::optional<std::string>& region,
-            const PlayScript& script) {
+            const std::optional<double>& videoLoad, const PlayScript& script) {
 #ifdef BRANNOCK_HAS_WINDOW
     if (!startScene.empty() && !IsStartScene(startScene)) {
         std::cerr << "brannock: --start-scene: " << UnknownSceneMessage(startScene) << "\n";
@@ -249,6 +271,7 @@ int RunPlay(const CommonOptions& common, const std::string& windowSize, const st
     if (wo.screenshotPath.empty()) UseThePlayersNumberFormat();
     std::unique_ptr<engine::Engine> eng = MakeEngine(common, std::make_unique<engine::SystemClock>());
     InstallRegion(*eng, region);
+    InstallRewardedVideo(*eng, {videoLoad, VideoPlayback::Overlay});
     CheckContent(*eng);
     eng->LoadScene(startScene.empty() ? FirstScene(*eng) : startScene);
     const int rc = window::RunWindow(*eng, wo);
@@ -262,7 +285,7 @@ int RunPlay(const CommonOptions& common, const std::string& windowSize, const st
     return rc;
 #else
     (void)common, (void)windowSize, (void)screenshot, (void)at, (void)clicks, (void)quitAt, (void)noVsync,
-        (void)startScene, (void)region, (void)script;
+        (void)startScene, (void)region, (void)videoLoad, (void)script;
     std::cerr << "brannock: this build has no window; use `brannock sim`\n";
     return 1;
 #endif
@@ -311,6 +334,11 @@ int RunCli(int argc, char** argv) {
     std::string playStart;
     play->add_option("--start-scene", playStart, "Begin at this scene instead of the consent scene")
         ->check(NotEmpty());
+    std::string playVideoLoad;
+    play->add_option("--rv-ready", playVideoLoad,
+                     "Seconds until a rewarded video is ready, again after each one watched (default 3), or "
+                     "never")
+        ->check(VideoLoad());
     PlayScript playScript;
     play->add_option("--drag", playScript.drags,
                      "Drag from X1,Y1 to X2,Y2 (reference units) from game time T over D seconds: "
@@ -345,6 +373,16 @@ int RunCli(int argc, char** argv) {
     sim->add_option("--seed", so.seed, "Seed of the scripted player (default 1)")->check(Number<uint64_t>());
     sim->add_flag("--buy-boosters", so.buyBoosters,
                   "The greedy player spends its gems on speed boosters and time warps");
+    sim->add_flag("--watch-videos", so.watchVideos,
+                  "The greedy player watches every rewarded video it is offered: the 5x level-up bonus, the "
+                  "earning doubler, the shop's gems and the timed offers");
+    sim->add_flag("--claim-gems", so.claimGems,
+                  "The greedy player claims the shop's free gems whenever they are ready");
+    std::string simVideoLoad;
+    sim->add_option("--rv-ready", simVideoLoad,
+                    "Game seconds until a rewarded video is ready, again after each one watched (default 3), "
+                    "or never")
+        ->check(VideoLoad());
     sim->add_option("--restart-every", so.restartEvery, "Quit and restart the game every S game seconds")
         ->check(Number<double>());
     sim->add_option("--away", so.away, "Wall seconds away between restarts")->check(Number<double>());
@@ -433,6 +471,7 @@ int RunCli(int argc, char** argv) {
                     return 2;
                 }
             }
+            if (!simVideoLoad.empty()) so.videoLoad = *ReadVideoLoad(simVideoLoad);
             so.progress = isatty(STDERR_FILENO) && !common.verbose;
             if (std::string err = Validate(so); !err.empty()) {
                 std::cerr << "brannock: " << err << "\n";
@@ -440,8 +479,10 @@ int RunCli(int argc, char** argv) {
             }
             return RunSim(common, so);
         }
+        const std::optional<double> videoLoad =
+            playVideoLoad.empty() ? std::optional<double>(kRewardedVideoLoadSeconds) : *ReadVideoLoad(playVideoLoad);
         return RunPlay(common, windowSize, screenshot, at, clicks, quitAt, noVsync, playStart, playRegion,
-                       playScript);
+                       videoLoad, playScript);
     } catch (const scenes::ContentError& e) {
         std::cerr << "brannock: " << e.what() << "\n";
         return 2;

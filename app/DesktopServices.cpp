@@ -1,6 +1,8 @@
 #include "app/DesktopServices.h"
 
 #include <algorithm>
+#include <cmath>
+#include <functional>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -9,6 +11,7 @@
 #include <system_error>
 #include <utility>
 
+#include "engine/Ui.h"
 #include "services/Vibration.h"
 
 namespace app {
@@ -218,6 +221,201 @@ std::optional<std::string> DesktopRegion::Region() {
     return *answer_;
 }
 
+// ---- rewarded video -------------------------------------------------------------------------------------
+
+namespace {
+
+// The played video in the window: a screen over the game that counts the seconds down, then offers its close
+// button. Closing it, or its going with its scene, hands the result to the stand-in.
+class VideoOverlay final : public engine::Component {
+  public:
+    VideoOverlay() { stepsEveryFrame = true; }
+
+    engine::Text* countdown = nullptr;
+    engine::SceneObject* closeButton = nullptr;
+    /// Called once: true when the player closed the video after it played, false when it went unfinished.
+    std::function<void(bool watched)> onEnd;
+
+    void Close() {
+        if (!closeButton || !closeButton->activeSelf()) return;
+        End(true);
+        engine().Destroy(object());
+    }
+
+  protected:
+    void OnCreate() override {
+        startedAt_ = engine().time.time;
+        engine().scheduler.Invoke(this, static_cast<float>(kRewardedVideoSeconds), [this] {
+            if (countdown) countdown->text = "Reward earned!";
+            if (closeButton) closeButton->SetActive(true);
+        });
+    }
+    void OnUpdate(float) override {
+        const double left = kRewardedVideoSeconds - (engine().time.time - startedAt_);
+        if (countdown && left > 0) countdown->text = std::to_string(static_cast<int>(std::ceil(left)));
+    }
+    void OnDestroy() override { End(false); }
+
+  private:
+    void End(bool watched) {
+        if (!onEnd) return;
+        auto end = std::move(onEnd);
+        onEnd = nullptr;
+        end(watched);
+    }
+    double startedAt_ = 0;
+};
+
+engine::Text& AddLabel(engine::Engine& engine, engine::SceneObject& parent, const char* name, engine::Vec2 at,
+                       engine::Vec2 size, std::string text, float fontSize) {
+    engine::SceneObject& o = engine.CreateObject(name, &parent);
+    o.SetLocalPosition({at.x, at.y, 0});
+    auto& label = o.AddComponent<engine::Text>();
+    label.size = size;
+    label.text = std::move(text);
+    label.fontSize = fontSize;
+    return label;
+}
+
+}  // namespace
+
+DesktopRewardedVideo::DesktopRewardedVideo(engine::Engine& engine, RewardedVideoSettings settings)
+    : engine_(engine), settings_(settings), self_(std::make_shared<DesktopRewardedVideo*>(this)) {}
+
+DesktopRewardedVideo::~DesktopRewardedVideo() = default;
+
+std::vector<RewardedVideoPlacement*> DesktopRewardedVideo::served() const {
+    std::vector<RewardedVideoPlacement*> out;
+    for (const auto& p : served_)
+        if (p) out.push_back(p.get());
+    return out;
+}
+
+void DesktopRewardedVideo::Serve(const std::vector<RewardedVideoPlacement*>& listed,
+                                 const std::vector<RewardedVideoPlacement*>& withheld) {
+    served_.clear();
+    auto add = [this](RewardedVideoPlacement* p) {
+        if (p && !Serves(*p)) served_.emplace_back(p);
+    };
+    for (RewardedVideoPlacement* p : listed) add(p);
+    for (RewardedVideoPlacement* p : engine_.FindObjectsOfType<RewardedVideoPlacement>(true))
+        if (std::find(withheld.begin(), withheld.end(), p) == withheld.end()) add(p);
+    engine_.log().Debug("rewarded video: serving " + std::to_string(served_.size()) + " buttons");
+    if (state_ == State::Idle) Load();
+    Tell(state_ == State::Ready);
+}
+
+void DesktopRewardedVideo::Show(RewardedVideoPlacement& placement) {
+    if (state_ != State::Ready || !Serves(placement)) {
+        engine_.log().Debug("rewarded video: none ready for " + placement.object().name());
+        return;
+    }
+    state_ = State::Playing;
+    engine_.log().Debug("rewarded video: playing for " + placement.object().name());
+    const engine::Ref<RewardedVideoPlacement> watched(&placement);
+    if (settings_.playback == VideoPlayback::Overlay) {
+        OpenOverlay(watched);
+        return;
+    }
+    std::weak_ptr<DesktopRewardedVideo*> self = self_;
+    engine_.scheduler.Invoke(nullptr, static_cast<float>(kRewardedVideoSeconds), [self, watched] {
+        if (auto s = self.lock()) (*s)->Finish(watched);
+    });
+}
+
+void DesktopRewardedVideo::OpenOverlay(const engine::Ref<RewardedVideoPlacement>& watched) {
+    engine::SceneObject& root = engine_.CreateObject("RewardedVideoOverlay");
+    root.AddComponent<engine::Canvas>().sortOrder = 1000;
+    engine::SceneObject& screen = engine_.CreateObject("RewardedVideoScreen", &root);
+    screen.SetLocalPosition({engine::kReferenceWidth * 0.5f, engine::kReferenceHeight * 0.5f, 0});
+    auto& backdrop = screen.AddComponent<engine::Image>();
+    backdrop.size = backdrop.nativeSize = {engine::kReferenceWidth, engine::kReferenceHeight};
+    backdrop.sprite = "video_screen";
+    backdrop.color = {0.03f, 0.03f, 0.06f, 0.94f};
+    backdrop.raycastTarget = true;  // the game below takes no taps while the video plays
+    AddLabel(engine_, screen, "RewardedVideoTitle", {0, -300}, {900, 100}, "Rewarded video", 72);
+    AddLabel(engine_, screen, "RewardedVideoInfo", {0, -180}, {900, 80},
+             "Your reward comes when the video has played", 36);
+    engine::Text& countdown = AddLabel(engine_, screen, "RewardedVideoCountdown", {0, 0}, {600, 220},
+                                       std::to_string(static_cast<int>(kRewardedVideoSeconds)), 180);
+    engine::SceneObject& close = engine_.CreateObject("RewardedVideoCloseButton", &screen);
+    close.SetLocalPosition({0, 300, 0});
+    close.SetActive(false);
+    auto& closeImage = close.AddComponent<engine::Image>();
+    closeImage.size = closeImage.nativeSize = {420, 130};
+    closeImage.sprite = "button_grey";
+    closeImage.color = {0.55f, 0.55f, 0.55f, 1};
+    auto& closeButton = close.AddComponent<engine::Button>();
+    closeButton.size = {420, 130};
+    AddLabel(engine_, close, "RewardedVideoCloseLabel", {0, 0}, {400, 120}, "Close", 52);
+
+    auto& overlay = root.AddComponent<VideoOverlay>();
+    overlay.countdown = &countdown;
+    overlay.closeButton = &close;
+    std::weak_ptr<DesktopRewardedVideo*> self = self_;
+    overlay.onEnd = [self, watched](bool done) {
+        if (auto s = self.lock()) {
+            if (done)
+                (*s)->Finish(watched);
+            else
+                (*s)->Abort();
+        }
+    };
+    VideoOverlay* o = &overlay;
+    closeButton.AddListener([o] { o->Close(); });
+}
+
+void DesktopRewardedVideo::Finish(const engine::Ref<RewardedVideoPlacement>& watched) {
+    if (RewardedVideoPlacement* p = watched.get()) {
+        engine_.log().Debug("rewarded video: watched for " + p->object().name());
+        if (!p->Rewarded()) engine_.log().Debug("rewarded video: the game granted nothing for it");
+    }
+    Tell(false);
+    Load();
+}
+
+void DesktopRewardedVideo::Abort() {
+    // Its scene went with it (a scene load, the end of the run): the buttons it knew go too, and the next
+    // scene's are told when they are served.
+    engine_.log().Debug("rewarded video: gone before its end, no reward");
+    Load();
+}
+
+void DesktopRewardedVideo::Load() {
+    state_ = State::Loading;
+    if (!settings_.loadSeconds) return;  // no video ever becomes ready
+    std::weak_ptr<DesktopRewardedVideo*> self = self_;
+    engine_.scheduler.Invoke(nullptr, static_cast<float>(*settings_.loadSeconds), [self] {
+        if (auto s = self.lock()) (*s)->Loaded();
+    });
+}
+
+void DesktopRewardedVideo::Loaded() {
+    state_ = State::Ready;
+    Tell(true);
+}
+
+void DesktopRewardedVideo::Tell(bool ready) {
+    for (const auto& ref : served_) {
+        RewardedVideoPlacement* p = ref.get();
+        if (!p) continue;
+        if (ready)
+            p->EnableMe();
+        else
+            p->DisableMe();
+    }
+}
+
+bool DesktopRewardedVideo::Serves(const RewardedVideoPlacement& placement) const {
+    for (const auto& p : served_)
+        if (p.get() == &placement) return true;
+    return false;
+}
+
+void InstallRewardedVideo(engine::Engine& engine, const RewardedVideoSettings& settings) {
+    Platform::Of(engine).rewardedVideo = std::make_unique<DesktopRewardedVideo>(engine, settings);
+}
+
 // ---- the set and the listing ----------------------------------------------------------------------------
 
 void InstallDesktopServices(engine::Engine& engine, const std::filesystem::path& dataDir) {
@@ -228,6 +426,7 @@ void InstallDesktopServices(engine::Engine& engine, const std::filesystem::path&
     platform.vibration = std::make_unique<DesktopVibration>(engine.log());
     platform.attribution = std::make_unique<DesktopAttribution>(engine, dataDir / kAttributionFile);
     platform.region = std::make_unique<DesktopRegion>(engine, std::nullopt);
+    platform.rewardedVideo = std::make_unique<DesktopRewardedVideo>(engine, RewardedVideoSettings{});
 }
 
 void InstallRegion(engine::Engine& engine, const std::optional<std::string>& region) {

@@ -103,9 +103,67 @@ class DesktopRegion final : public RegionQuery {
     std::optional<std::optional<std::string>> answer_;
 };
 
+/// How long a rewarded video plays, in seconds.
+inline constexpr double kRewardedVideoSeconds = 5.0;
+/// The wait for the next rewarded video unless the command line sets one, in seconds.
+inline constexpr double kRewardedVideoLoadSeconds = 3.0;
+
+/// How the rewarded-video stand-in plays a video: in the window as an overlay over the game that counts the
+/// seconds down and then offers its close button, headless as the same seconds of game time.
+enum class VideoPlayback { Overlay, GameTime };
+
+/// The rewarded-video stand-in's settings.
+struct RewardedVideoSettings {
+    /// Game seconds from the first buttons served, and from each video watched, until a video is ready;
+    /// none: no video ever is.
+    std::optional<double> loadSeconds = kRewardedVideoLoadSeconds;
+    VideoPlayback playback = VideoPlayback::Overlay;
+};
+
+/// The rewarded-video stand-in. It serves the buttons of the scene's rewarded-video list and every other
+/// rewarded-video button of the scene, save those the list withholds; it makes a video ready after its load
+/// time and tells every served button (EnableMe). A press on a served button while a video is ready plays
+/// it; when it has played, the stand-in calls that button's Rewarded() once and tells every served button
+/// that no video is ready (DisableMe) while the next one loads. A press without a ready video does nothing
+/// but a log line. Everything runs in the engine's frame, on the main thread.
+class DesktopRewardedVideo final : public RewardedVideoSdk {
+  public:
+    DesktopRewardedVideo(engine::Engine& engine, RewardedVideoSettings settings);
+    ~DesktopRewardedVideo() override;
+    void Serve(const std::vector<RewardedVideoPlacement*>& listed,
+               const std::vector<RewardedVideoPlacement*>& withheld) override;
+    void Show(RewardedVideoPlacement& placement) override;
+
+    /// A video is ready to be shown.
+    bool ready() const { return state_ == State::Ready; }
+    /// A video is playing.
+    bool playing() const { return state_ == State::Playing; }
+    /// The buttons served now (those still there).
+    std::vector<RewardedVideoPlacement*> served() const;
+
+  private:
+    enum class State { Idle, Loading, Ready, Playing };
+    void Load();
+    void Loaded();
+    void Finish(const engine::Ref<RewardedVideoPlacement>& watched);
+    void Abort();
+    void Tell(bool ready);
+    bool Serves(const RewardedVideoPlacement& placement) const;
+    void OpenOverlay(const engine::Ref<RewardedVideoPlacement>& watched);
+
+    engine::Engine& engine_;
+    RewardedVideoSettings settings_;
+    std::vector<engine::Ref<RewardedVideoPlacement>> served_;
+    State state_ = State::Idle;
+    // Expires with the stand-in, so that a delayed call or an overlay that outlives it does nothing.
+    std::shared_ptr<DesktopRewardedVideo*> self_;
+};
+
 /// Puts the desktop stand-ins into `engine`'s platform, their files in `dataDir`; the region from the
-/// environment or the locale.
+/// environment or the locale; rewarded videos as an overlay, ready after kRewardedVideoLoadSeconds.
 void InstallDesktopServices(engine::Engine& engine, const std::filesystem::path& dataDir);
+/// Makes a rewarded-video stand-in with `settings` the one of `engine`'s run (before any scene has started).
+void InstallRewardedVideo(engine::Engine& engine, const RewardedVideoSettings& settings);
 /// When `region` is set (a code as RegionCode gives it), makes it the region of `engine`'s run in place of
 /// the environment's or the locale's; otherwise changes nothing.
 void InstallRegion(engine::Engine& engine, const std::optional<std::string>& region);

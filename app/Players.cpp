@@ -4,7 +4,12 @@
 #include <vector>
 
 #include "boosters/BoosterManager.h"
+#include "boosters/ButtonScript.h"
+#include "boosters/FreeGemsTimer.h"
+#include "boosters/InGameBooster.h"
+#include "boosters/RewardButton.h"
 #include "economy/GameManager.h"
+#include "economy/GamePlayGui.h"
 #include "engine/Ui.h"
 #include "scenes/ConsentPopupData.h"
 #include "scenes/GameScenes.h"
@@ -64,16 +69,31 @@ int DearestAffordable(const std::vector<int>& prices, int gems, size_t buttons) 
     return best;
 }
 
+// The longest the greedy player waits for a video it asked for to grant its reward, in game seconds.
+constexpr double kVideoWaitSeconds = 10.0;
+// How long it waits on the level-up panel for the 5x video to be ready before it takes the plain bonus.
+constexpr double kLevelUpVideoWaitSeconds = 5.0;
+
 // Buys the cheapest affordable upgrade whenever one is affordable, takes every level-up bonus plainly
 // and moves on to the next world when it is offered. With `buyBoosters` it also spends its gems, through the
 // panels as a player does: the dearest affordable speed booster whenever none runs, and while one runs the
-// dearest affordable time warp, collected at once.
+// dearest affordable time warp, collected at once. With `watchVideos` it watches every rewarded video it is
+// offered (the 5x level-up bonus in place of the plain one, the earning doubler, the timed offers, and the
+// shop's gem video, for which it opens the shop) and does nothing else while one plays; with `claimGems` it
+// opens the shop for the free gems whenever they are ready.
 class GreedyPlayer final : public Player {
   public:
-    explicit GreedyPlayer(bool buyBoosters) : buyBoosters_(buyBoosters) {}
+    explicit GreedyPlayer(const PlayerOptions& options) : options_(options) {}
 
     void Act(engine::Engine& engine) override {
         if (auto* b = buttons_.Ready(engine, "NextWorldButton")) {
+            b->Press();
+            return;
+        }
+        if (WatchingVideo(engine)) return;
+        if (options_.watchVideos && LevelUpVideo(engine)) return;
+        // The welcome-back panel sits on the panel stack and would refuse every other panel.
+        if (auto* b = buttons_.Ready(engine, "WelcomeBackCollectButton")) {
             b->Press();
             return;
         }
@@ -81,13 +101,17 @@ class GreedyPlayer final : public Player {
             b->Press();
             return;
         }
-        if (auto* b = buttons_.Ready(engine, "LevelButton")) {
+        // The level-up panel opens only over no other panel; a press then would be refused again every
+        // frame and keep the player from closing the panel that is open.
+        auto* b = buttons_.Ready(engine, "LevelButton");
+        if (b && NoPanelOpen()) {
             b->Press();
             return;
         }
         auto* gm = Managers::GameManager::Instance.get();
         if (!gm) return;
-        if (buyBoosters_ && SpendGems(engine, *gm)) return;
+        if (Rewards(engine)) return;
+        if (options_.buyBoosters && SpendGems(engine, *gm)) return;
         struct Option {
             const char* name;
             double price;
@@ -109,6 +133,92 @@ class GreedyPlayer final : public Player {
     }
 
   private:
+    static bool NoPanelOpen() {
+        const GamePlayGui* gui = GamePlayGui::Instance.get();
+        return !gui || gui->uiStack.empty();
+    }
+
+    // Presses a video button that is ready, then waits for its reward; false when there is none.
+    bool Watch(engine::Engine& engine, engine::Button* button) {
+        if (!button || !button->Press()) return false;
+        videosBefore_ = Ads_Integration::RewardButton::VideosWatched(engine);
+        waitUntil_ = engine.time.time + kVideoWaitSeconds;
+        return true;
+    }
+
+    // On the level-up panel: the 5x video when it is ready, or a wait of a few seconds for it; false when the
+    // panel is not open or the wait is over.
+    bool LevelUpVideo(engine::Engine& engine) {
+        engine::Button* b = buttons_.Get(engine, "LevelUpVideoButton");
+        if (!b || !b->Visible()) {
+            levelUpSince_ = -1;
+            return false;
+        }
+        if (levelUpSince_ < 0 || engine.time.time < levelUpSince_) levelUpSince_ = engine.time.time;
+        if (Watch(engine, buttons_.Ready(engine, "LevelUpVideoButton"))) return true;
+        return engine.time.time < levelUpSince_ + kLevelUpVideoWaitSeconds;
+    }
+
+    // Whether a video asked for is still playing: its reward has not come and the wait is not over.
+    bool WatchingVideo(engine::Engine& engine) {
+        if (waitUntil_ < 0) return false;
+        // A restarted game counts its time and its videos from zero again.
+        if (engine.time.time < waitUntil_ - kVideoWaitSeconds ||
+            Ads_Integration::RewardButton::VideosWatched(engine) != videosBefore_ || engine.time.time >= waitUntil_) {
+            waitUntil_ = -1;
+            return false;
+        }
+        return true;
+    }
+
+    // The rewarded-video button on the button named `name`, when it has a video ready.
+    Ads_Integration::RewardButton* VideoReady(engine::Engine& engine, const char* name) {
+        engine::Button* b = buttons_.Get(engine, name);
+        auto* video = b ? b->object().GetComponent<Ads_Integration::RewardButton>() : nullptr;
+        return video && video->rvLoaded ? video : nullptr;
+    }
+
+    // One press towards a rewarded video or the free gems; false when there is nothing to press.
+    bool Rewards(engine::Engine& engine) {
+        if (options_.watchVideos) {
+            if (Watch(engine, buttons_.Ready(engine, "PermanentEarningButton"))) return true;
+            if (const InGameBooster* offers = InGameBooster::Instance.get())
+                for (const TimeBonusScripts::ButtonScript* offer : offers->inLoopBonuses) {
+                    auto* b = offer ? offer->object().GetComponent<engine::Button>() : nullptr;
+                    if (b && b->interactable && b->Visible() && Watch(engine, b)) return true;
+                }
+        }
+        // In the shop: the free gems, the gem video, or out again once it was opened for them.
+        const bool inShop = buttons_.Ready(engine, "ShopCloseButton") != nullptr;
+        if (options_.claimGems)
+            if (auto* b = buttons_.Ready(engine, "FreeGemsButton")) {
+                b->Press();
+                return true;
+            }
+        if (options_.watchVideos && Watch(engine, buttons_.Ready(engine, "VideoGemsButton"))) return true;
+        if (inShop && shopForRewards_) {
+            shopForRewards_ = false;
+            buttons_.Ready(engine, "ShopCloseButton")->Press();
+            return true;
+        }
+        if (inShop || !NoPanelOpen()) return false;
+        const bool gemsReady = options_.claimGems && FreeGemsReady(engine);
+        const bool videoReady = options_.watchVideos && VideoReady(engine, "VideoGemsButton");
+        if (!gemsReady && !videoReady) return false;
+        if (auto* b = buttons_.Ready(engine, "StoreGemsButton")) {
+            b->Press();
+            shopForRewards_ = true;
+            return true;
+        }
+        return false;
+    }
+
+    bool FreeGemsReady(engine::Engine& engine) {
+        engine::Button* b = buttons_.Get(engine, "FreeGemsButton");
+        const auto* timer = b ? b->object().GetComponent<FreeGemsTimer>() : nullptr;
+        return timer && timer->RemainingSeconds() <= 0;
+    }
+
     // One press towards a booster or a time warp; false when there is nothing to press.
     bool SpendGems(engine::Engine& engine, const Managers::GameManager& gm) {
         const BoosterManager* boosters = BoosterManager::Instance.get();
@@ -152,7 +262,14 @@ class GreedyPlayer final : public Player {
     }
 
     ButtonCache buttons_;
-    bool buyBoosters_;
+    PlayerOptions options_;
+    // While a video asked for plays: the watched count before it, and the end of the wait (-1: none).
+    int videosBefore_ = 0;
+    double waitUntil_ = -1;
+    // The shop was opened for the free gems or the gem video, and is closed again once they are taken.
+    bool shopForRewards_ = false;
+    // Game time at which the level-up panel was first seen open (-1: it is not open).
+    double levelUpSince_ = -1;
 };
 
 // Where on a widget a tap may land: the centre first, then points across the rectangle, so that a control
@@ -240,7 +357,13 @@ bool IsKnownPolicy(const std::string& p) {
 }
 
 std::unique_ptr<Player> MakePlayer(const std::string& policy, uint64_t seed, bool buyBoosters) {
-    if (policy == "greedy") return std::make_unique<GreedyPlayer>(buyBoosters);
+    PlayerOptions options;
+    options.buyBoosters = buyBoosters;
+    return MakePlayer(policy, seed, options);
+}
+
+std::unique_ptr<Player> MakePlayer(const std::string& policy, uint64_t seed, const PlayerOptions& options) {
+    if (policy == "greedy") return std::make_unique<GreedyPlayer>(options);
     if (policy == "random") return std::make_unique<RandomPlayer>(seed);
     if (policy == "idle") return std::make_unique<IdlePlayer>();
     return nullptr;

@@ -1,7 +1,13 @@
 #include "app/Report.h"
 
+#include <algorithm>
+
 #include "boosters/BoosterManager.h"
+#include "boosters/FreeGemsTimer.h"
+#include "boosters/InGameBooster.h"
 #include "boosters/OfflineEarnings.h"
+#include "boosters/PermanentEarningBonus.h"
+#include "boosters/RewardButton.h"
 #include "economy/GameManager.h"
 #include "economy/GamePlayGui.h"
 #include "economy/HudScript.h"
@@ -90,7 +96,22 @@ nlohmann::json CollectState(engine::Engine& engine) {
         j["activeBoosters"] = std::move(active);
         j["pendingTimeWarp"] = boosters->tmpMoney.ToString();
     }
+    j["booster_permanent_state"] = Preferences::Instance().Booster_permanent_state();
+    if (const PermanentEarningBonus* doubler = PermanentEarningBonus::Instance.get()) {
+        const PermanentEarningTimer* timer = doubler->timer;
+        j["earningDoublerRemaining"] =
+            timer && timer->isActiveAndEnabled() && !timer->_canClaim ? std::max(0, timer->remainingTime) : 0;
+    }
+    if (const auto* freeGems = engine.FindObjectOfType<FreeGemsTimer>(true))
+        j["freeGemsRemaining"] = freeGems->RemainingSeconds();
+    const RewardCounts counts = CountRewards(engine);
+    j["videosWatched"] = counts.videosWatched;
+    j["offersShown"] = counts.offersShown;
     return j;
+}
+
+RewardCounts CountRewards(engine::Engine& engine) {
+    return {Ads_Integration::RewardButton::VideosWatched(engine), InGameBooster::Flags(engine).offersShown};
 }
 
 bool BoosterRestoreSettled(engine::Engine&) {

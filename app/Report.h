@@ -28,14 +28,30 @@ struct Snapshot {
 /// Reads the snapshot; `withText` also formats the money text.
 Snapshot TakeSnapshot(engine::Engine& engine, bool withText = false);
 
-/// Every reported field of the game's current state; with the work-site owner also "islandRestored" ({"sites",
-/// "finishedSites", "blocks", "world"}: what the latest start brought back of the island, and which world it
-/// is), with the offline earnings "offlineEarnings" ({"awaySeconds", "capped", "offeredValue",
+/// Every reported field of the game's current state; with the work-site owner also "islandRestored"
+/// ({"sites", "finishedSites", "blocks", "world"}: what the latest start brought back of the island, and
+/// which world it is), with the offline earnings "offlineEarnings" ({"awaySeconds", "capped", "offeredValue",
 /// "collectedValue"} of the latest start, the amounts as plain numbers); with a booster manager also
 /// "currentBoosterSpeed",
 /// "activeBoosters" ({"speed", "count", "remainingTime"} per multiplier, in the manager's order) and
-/// "pendingTimeWarp" (the time-warp money waiting to be collected, as text).
+/// "pendingTimeWarp" (the time-warp money waiting to be collected, as text); "booster_permanent_state" (the
+/// earning doubler's offer step), with the doubler "earningDoublerRemaining" (whole seconds it has left, 0
+/// when none runs), with the free-gems button "freeGemsRemaining" (whole seconds of cooldown left, 0 when the
+/// gems can be claimed), and "videosWatched" and "offersShown" of this start.
 nlohmann::json CollectState(engine::Engine& engine);
+
+/// Rewarded videos watched to their reward and timed offers shown.
+struct RewardCounts {
+    int64_t videosWatched = 0;
+    int64_t offersShown = 0;
+    RewardCounts& operator+=(const RewardCounts& o) {
+        videosWatched += o.videosWatched;
+        offersShown += o.offersShown;
+        return *this;
+    }
+};
+/// The counts of the engine's run (one start: a restart counts from zero again).
+RewardCounts CountRewards(engine::Engine& engine);
 
 /// Whether the booster manager has restored and applied the saved boosters, which it does a moment after
 /// the gameplay scene starts (true when there is no booster manager).

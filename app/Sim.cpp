@@ -114,15 +114,22 @@ int RunSim(const CommonOptions& common, const SimOptions& o) {
     engine::DateTime start = o.start ? *o.start : engine::SystemClock().Now();
     double pastGame = 0, skipped = 0;
     engine::Engine* current = nullptr;
-    auto player = MakePlayer(o.policy, o.seed, o.buyBoosters);
+    PlayerOptions playing;
+    playing.buyBoosters = o.buyBoosters;
+    playing.watchVideos = o.watchVideos;
+    playing.claimGems = o.claimGems;
+    auto player = MakePlayer(o.policy, o.seed, playing);
     if (o.acceptConsent) player = AcceptingConsent(std::move(player));
     Timeline timeline;
     nlohmann::json restartStates = nlohmann::json::array();
+    // Each start counts its own videos and offers; the report adds up the whole run's.
+    RewardCounts earlierRewards;
 
     auto boot = [&](bool first) {
         auto eng = MakeEngine(common, std::make_unique<SimClock>(start, pastGame, skipped, current));
         current = eng.get();
         InstallRegion(*eng, o.region);
+        InstallRewardedVideo(*eng, {o.videoLoad, VideoPlayback::GameTime});
         if (first) CheckContent(*eng);
         eng->LoadScene(o.startScene.empty() ? FirstScene(*eng) : o.startScene);
         return eng;
@@ -153,6 +160,7 @@ int RunSim(const CommonOptions& common, const SimOptions& o) {
             const nlohmann::json quitting = CollectState(*eng);
             nlohmann::json before = SavedPart(quitting);
             before.update(BoosterPart(quitting));
+            earlierRewards += CountRewards(*eng);
             eng->SendQuit();
             pastGame += eng->time.time;
             current = nullptr;
@@ -196,6 +204,10 @@ int RunSim(const CommonOptions& common, const SimOptions& o) {
     double total = pastGame + eng->time.time;
     nlohmann::json state = CollectState(*eng);
     nlohmann::json services = CollectServices(*eng);
+    RewardCounts rewards = earlierRewards;
+    rewards += CountRewards(*eng);
+    state["videosWatched"] = rewards.videosWatched;
+    state["offersShown"] = rewards.offersShown;
     timeline.Sample(total, TakeSnapshot(*eng));
     eng->SendQuit();
     current = nullptr;

@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "app/DesktopServices.h"
 #include "app/Game.h"
 #include "engine/Clock.h"
 
@@ -19,6 +20,9 @@ struct SimOptions {
     std::string policy = "idle";            // idle, greedy, random
     uint64_t seed = 1;
     bool buyBoosters = false;  // the greedy player also spends its gems on boosters and time warps
+    bool watchVideos = false;  // the greedy player watches the rewarded videos it is offered
+    bool claimGems = false;    // the greedy player claims the free gems whenever they are ready
+    std::optional<double> videoLoad = kRewardedVideoLoadSeconds;  // until a video is ready; empty: never
     double restartEvery = 0;   // quit and start again every S game seconds (0: never)
     double away = 0;           // wall seconds skipped between those restarts
     std::optional<std::pair<double, double>> pauseAt;  // pause at game time T for D wall seconds

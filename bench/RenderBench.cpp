@@ -124,32 +124,36 @@ struct FrameTimer {
     }
 };
 
-// One window for every benchmark, so all draw into the same surface; a game as it starts and one whose
-// island is finished.
+// The islands the benchmarks draw: as a game starts, finished, and two that keep running while they are
+// drawn, the second with every reward effect kept playing.
+enum class Island { Fresh, Built, Stepping, Effects };
+
+// One window for every benchmark, so all draw into the same surface, and each island made when a benchmark
+// first asks for it. The game keeps its singletons process-wide, as a phone's one game does, so
+// render_bench.sh runs one benchmark per process and only one game lives at a time.
 struct Shared {
-    std::unique_ptr<engine::Engine> fresh, built;
-    // Fresh islands that step between draws: [0] as it is, [1] with every reward effect kept playing.
-    std::unique_ptr<engine::Engine> stepping[2];
+    std::unique_ptr<engine::Engine> islands[4];
     std::unique_ptr<window::GameWindow> window;
     size_t blocks = 0;
     std::string error;
-    engine::Engine& Game(bool isBuilt) { return isBuilt ? *built : *fresh; }
+    engine::Engine& Game(Island which) {
+        std::unique_ptr<engine::Engine>& slot = islands[static_cast<int>(which)];
+        if (slot) return *slot;
+        static const char* const kNames[] = {"fresh", "built", "stepping", "effects"};
+        slot = StartGame(kNames[static_cast<int>(which)]);
+        for (int i = 0; i < 5; ++i) slot->Frame(1.0f / 30.0f);
+        if (which == Island::Built) {
+            blocks = BuildEverything(*slot);
+            slot->Frame(1.0f / 30.0f);
+        }
+        return *slot;
+    }
+    engine::Engine& Game(bool isBuilt) { return Game(isBuilt ? Island::Built : Island::Fresh); }
 };
 
 Shared& Setup() {
     static Shared s = [] {
         Shared out;
-        out.fresh = StartGame("fresh");
-        for (int i = 0; i < 5; ++i) out.fresh->Frame(1.0f / 30.0f);
-        out.built = StartGame("built");
-        for (int i = 0; i < 5; ++i) out.built->Frame(1.0f / 30.0f);
-        out.blocks = BuildEverything(*out.built);
-        out.built->Frame(1.0f / 30.0f);
-        // Islands that keep running while they are drawn, each with its own effects.
-        for (int k = 0; k < 2; ++k) {
-            out.stepping[k] = StartGame(k ? "effects" : "stepping");
-            for (int i = 0; i < 5; ++i) out.stepping[k]->Frame(1.0f / 30.0f);
-        }
         out.window = std::make_unique<window::GameWindow>();
         if (!out.window->Open("render bench", 540, 960, false, &out.error)) out.window.reset();
         return out;
@@ -184,7 +188,7 @@ void BM_GameFrameRenderStepping(benchmark::State& state) {
     Shared& s = Setup();
     if (!s.window) return state.SkipWithError(s.error.c_str());
     const bool effects = state.range(0) != 0;
-    engine::Engine& game = *s.stepping[effects ? 1 : 0];
+    engine::Engine& game = s.Game(effects ? Island::Effects : Island::Stepping);
     FrameTimer timer;
     size_t instances = 0;
     for (auto _ : state) {

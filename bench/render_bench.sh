@@ -11,7 +11,12 @@ command -v xvfb-run > /dev/null || { echo "render_bench: xvfb-run is missing (pa
 export LP_NUM_THREADS=2
 xvfb-run -a -s "-screen 0 1280x1024x24" bash -c "
   set -e
-  '$bench' --benchmark_counters_tabular=true --benchmark_repetitions=3 --benchmark_report_aggregates_only=true
+  # One benchmark per process: the game keeps its singletons process-wide.
+  for b in BM_GameFrameRender/0 BM_GameFrameRender/1 BM_GameFrameRenderStepping/0 BM_GameFrameRenderStepping/1 \\
+           BM_BaselineCubes/0 BM_BaselineCubes/1; do
+    '$bench' --benchmark_filter=\"^\$b/\" --benchmark_counters_tabular=true --benchmark_repetitions=3 \\
+      --benchmark_report_aggregates_only=true
+  done
   '$bench' --startup 7
   '$bench' --cpu 10
   '$bench' --cpu 10 --effects

@@ -118,7 +118,12 @@ int FreeGemsTimer::RemainingSeconds() const {
 
 void FreeGemsTimer::OnEnable() {
     InitializeTimer();
-    if (IsGemsCollect() == 1) ShowTimer();
+    if (IsGemsCollect() == 1) {
+        ShowTimer();
+        // A new scene's button starts pressable; locked, it must not be, or a restart would claim again
+        // before the cooldown is over.
+        if (rewardButton) rewardButton->interactable = false;
+    }
     // The countdown always runs once enabled: a claimable button's saved time is used up already, so it
     // ends on the first frame and the button turns pressable.
     canClaim = false;

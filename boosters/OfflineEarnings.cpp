@@ -32,8 +32,8 @@ OfflineEarnings::Settings OfflineEarnings::Settings::FromPreferences() {
     const Settings defaults;
     Settings s;
     s.active = prefs.is_offline_earning_active == 1;
-    s.maxLimitHours =
-        Checked(prefs.offline_max_limit_hours, defaults.maxLimitHours, kMaxLimitHours, "offline_max_limit_hours");
+    s.maxLimitHours = Checked(prefs.offline_max_limit_hours, defaults.maxLimitHours, kMaxLimitHours,
+                              "offline_max_limit_hours");
     s.perMinuteFactor = Checked(prefs.offline_per_min_factor, defaults.perMinuteFactor, kMaxPerMinuteFactor,
                                 "offline_per_min_factor");
     return s;

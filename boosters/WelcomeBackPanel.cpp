@@ -48,8 +48,8 @@ void WelcomeBackPanel::OpenPanel() {
         SetText(awayText, offer.awaySeconds >= OfflineEarnings::kMinAwaySeconds
                               ? "You were away for " + AwayLabel(offer.awaySeconds)
                               : "Still waiting from your last visit");
-        SetText(limitText, offer.capped ? "Your workers earn for up to " + Hours(offer.limitHours) + " hours away"
-                                        : "");
+        SetText(limitText,
+                offer.capped ? "Your workers earn for up to " + Hours(offer.limitHours) + " hours away" : "");
         SetText(amountText, offline->pending().ToString());
     }
     BasePanel::OpenPanel();

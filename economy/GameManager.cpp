@@ -7,6 +7,7 @@
 #include "boosters/OfflineEarnings.h"
 #include "economy/DataManager.h"
 #include "economy/EventManagerScript.h"
+#include "economy/GamePlayGui.h"
 #include "services/LoadingAnimation.h"
 #include "workers/ParticleManager.h"
 #include "workers/WorkerManager.h"
@@ -267,7 +268,7 @@ int GameManager::ShownDiamonds() const {
 
 void GameManager::DetectDiamonds(int diamonds) {
     totalDiamonds = GemsPlus(totalDiamonds, -static_cast<int64_t>(diamonds));
-    if (onGemsSpent) onGemsSpent();
+    if (auto* gui = GamePlayGui::Instance.get()) gui->UpdateDiamonds();
 }
 
 void GameManager::UpdateBooster(int newBooster) {

@@ -50,9 +50,6 @@ void GamePlayGui::OnCreate() {
     engine().time.targetFrameRate = kTargetFrameRate;
     SetText(totalMoney, Economy().totalMoney.ToString());
     UpdateEmployeeTextStats();
-    Managers::GameManager::onGemsSpent = [] {
-        if (auto* gui = Instance.get()) gui->UpdateDiamonds();
-    };
     ShowDiamonds();
 }
 
@@ -72,11 +69,6 @@ void GamePlayGui::OnEnable() {
 
 void GamePlayGui::OnDisable() {
     if (IsInstance()) EventManagerScript::OnMoneyUpdated.Remove(this);
-}
-
-void GamePlayGui::OnDestroy() {
-    if (!IsInstance()) return;
-    Managers::GameManager::onGemsSpent = nullptr;
 }
 
 void GamePlayGui::OnUpdate(float) {

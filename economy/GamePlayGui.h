@@ -113,7 +113,6 @@ class GamePlayGui : public engine::Component {
     void OnEnable() override;
     void OnDisable() override;
     void OnUpdate(float dt) override;
-    void OnDestroy() override;
 
   private:
     bool IsInstance() const { return Instance.get() == this; }

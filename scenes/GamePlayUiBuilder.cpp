@@ -10,8 +10,16 @@
 
 #include "boosters/BasePanel.h"
 #include "boosters/BoosterManager.h"
+#include "boosters/ButtonScript.h"
+#include "boosters/FreeGemsTimer.h"
+#include "boosters/InGameBooster.h"
 #include "boosters/NotEnoughPanel.h"
 #include "boosters/OfflineEarnings.h"
+#include "boosters/PermanentEarningBonus.h"
+#include "boosters/PermanentEarningTimer.h"
+#include "boosters/RewardButton.h"
+#include "boosters/RewardPanel.h"
+#include "boosters/RvListManager.h"
 #include "boosters/SettingPanel.h"
 #include "boosters/ShopPanel.h"
 #include "boosters/WelcomeBackPanel.h"
@@ -23,6 +31,7 @@
 #include "scenes/BoosterOptionsData.h"
 #include "scenes/Content.h"
 #include "scenes/GameScenes.h"
+#include "scenes/RewardsData.h"
 #include "scenes/UiLayoutData.h"
 #include "services/SoundManager.h"
 
@@ -32,6 +41,7 @@ namespace {
 
 constexpr const char* kLayoutFile = "ui_gameplay.json";
 constexpr const char* kBoosterOptionsFile = "booster_options.json";
+constexpr const char* kRewardsFile = "rewards.json";
 
 // The options' limits are the manager's: what content may sell, a save may hold.
 static_assert(kMinBoosterMultiplier == BoosterManager::kMinBoosterFactor);
@@ -249,6 +259,109 @@ void BuildBoosters(engine::Scene& scene, const Layout& ui, const UiLayoutData& l
     OnClick(ui.Get<engine::Button>("BoosterShopCloseButton"), [bs] { bs->ClosePanel(); });
 }
 
+/// A rewarded-video button of `type` on `button`'s object; a press hands the video over to the service. It
+/// only stops being pressable without a video, so that it never hides what another part shows.
+Ads_Integration::RewardButton& AddVideoButton(engine::Button& button, Ads_Integration::RewardType type) {
+    auto& video = button.object().AddComponent<Ads_Integration::RewardButton>();
+    video.myRewardType = type;
+    video.myButton = &button;
+    video.enableDisable = false;
+    Ads_Integration::RewardButton* v = &video;
+    OnClick(button, [v] { v->WatchRewardedVideo(); });
+    return video;
+}
+
+/// One timed offer from rewards.json under the offers' spot, hidden until the scheduler shows it: its picture,
+/// its title and caption, and the fill bar along its bottom edge.
+TimeBonusScripts::ButtonScript& BuildOffer(engine::Scene& scene, engine::SceneObject& spot,
+                                           const BonusOfferData& o) {
+    const std::vector<std::string> names = OfferObjectNames(o);
+    engine::SceneObject& offer = scene.Create(names[0], &spot);
+    offer.SetActive(false);
+    const engine::Vec2 size = V(o.size);
+    auto& picture = offer.AddComponent<engine::Image>();
+    picture.size = picture.nativeSize = size;
+    picture.sprite = o.picture.sprite;
+    picture.color = C(o.picture.color);
+    offer.AddComponent<engine::Button>().size = size;
+
+    engine::SceneObject& fillObject = scene.Create(names[1], &offer);
+    fillObject.SetLocalPosition({0, size.y * 0.5f - 18.0f, 0});
+    auto& fill = fillObject.AddComponent<engine::Image>();
+    fill.size = fill.nativeSize = {size.x - 30.0f, 16.0f};
+    fill.sprite = o.fill.sprite;
+    fill.color = C(o.fill.color);
+
+    const struct {
+        const std::string& name;
+        const std::string& text;
+        float y, height, fontSize;
+    } labels[] = {{names[2], o.title, -0.28f, 0.26f, 0.16f}, {names[3], o.caption, 0.1f, 0.4f, 0.11f}};
+    for (const auto& l : labels) {
+        engine::SceneObject& label = scene.Create(l.name, &offer);
+        label.SetLocalPosition({0, size.y * l.y, 0});
+        auto& text = label.AddComponent<engine::Text>();
+        text.size = {size.x - 20.0f, size.y * l.height};
+        text.text = l.text;
+        text.fontSize = size.y * l.fontSize;
+        text.color = C(o.textColor);
+    }
+
+    auto& script = offer.AddComponent<TimeBonusScripts::ButtonScript>();
+    script.fillAmountImage = &fill;
+    script.timeToFillAmount = o.timeToFillAmount;
+    return script;
+}
+
+/// The rewarded-video buttons, the earning doubler, the free-gems button, the booster countdown in the booster
+/// panel and the timed offers (rewards.json); the rewarded-video list last, since its start hands every
+/// button of the scene to the video service.
+void BuildRewards(engine::Scene& scene, const Layout& ui) {
+    using Ads_Integration::RewardButton;
+    using Ads_Integration::RewardType;
+    const RewardsData rewards = ParseRewards(content::Read(kRewardsFile), kRewardsFile, Survey(scene).names);
+
+    std::map<std::string, RewardButton*, std::less<>> videos;
+    videos[std::string(kLevelUpVideoButton)] =
+        &AddVideoButton(ui.Get<engine::Button>(kLevelUpVideoButton), RewardType::LevelUpX5Bonus);
+    videos[std::string(kVideoGemsButton)] =
+        &AddVideoButton(ui.Get<engine::Button>(kVideoGemsButton), RewardType::FreeGems);
+    RewardButton& doublerVideo =
+        AddVideoButton(ui.Get<engine::Button>(kPermanentEarningButton), RewardType::PermanentEarning);
+    videos[std::string(kPermanentEarningButton)] = &doublerVideo;
+
+    auto& doubler = scene.Create("PermanentEarningBonus").AddComponent<PermanentEarningBonus>();
+    auto& countdown = ui.Object("PermanentEarningTimer").AddComponent<PermanentEarningTimer>();
+    countdown.timerText = &ui.Get<engine::Text>("PermanentEarningTimerText");
+    doubler.timer = &countdown;
+    doubler.permanentBoosterTimer = &ui.Get<engine::Text>("PermanentBoosterTimerText");
+    doubler.permanentEarningButton = &ui.Get<engine::Button>(kPermanentEarningButton);
+    doubler.permanentEarningTimerImage = &ui.Object("PermanentEarningTimerImage");
+
+    auto& freeGems = ui.Object("FreeGemsButton").AddComponent<FreeGemsTimer>();
+    freeGems.rewardButton = &ui.Get<engine::Button>("FreeGemsButton");
+    freeGems.freeText = &ui.Get<engine::Text>("FreeGemsFreeText");
+    freeGems.gemsTimer = &ui.Get<engine::Text>("FreeGemsTimerText");
+    FreeGemsTimer* fg = &freeGems;
+    OnClick(*freeGems.rewardButton, [fg] { fg->ButtonClick(); });
+
+    ui.Object("BoosterShopPanel").AddComponent<RewardPanel>().timerText =
+        &ui.Get<engine::Text>("BoosterShopTimerText");
+
+    std::vector<TimeBonusScripts::ButtonScript*> offers;
+    for (const BonusOfferData& o : rewards.offers) {
+        TimeBonusScripts::ButtonScript& offer = BuildOffer(scene, ui.Object("BonusOffers"), o);
+        videos[o.name] = &AddVideoButton(*offer.object().GetComponent<engine::Button>(), o.reward);
+        offers.push_back(&offer);
+    }
+    auto& scheduler = scene.Create("InGameBooster").AddComponent<InGameBooster>();
+    for (size_t i : rewards.inLoop) scheduler.inLoopBonuses.push_back(offers[i]);
+
+    auto& list = scene.Create("RvListManager").AddComponent<Ads_Integration::RvListManager>();
+    for (const std::string& name : rewards.videoList) list.myRewardedList.push_back(videos.at(name));
+    list.permanentBonus = &doublerVideo;
+}
+
 }  // namespace
 
 void BuildGamePlayUi(engine::Scene& scene) {
@@ -361,6 +474,7 @@ void BuildGamePlayUi(engine::Scene& scene) {
 
     // After every other component of the scene: the manager restores the saved boosters at its start.
     BuildBoosters(scene, ui, layout, gui);
+    BuildRewards(scene, ui);
 }
 
 }  // namespace scenes

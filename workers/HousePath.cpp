@@ -26,9 +26,9 @@ int32_t Count(const GenericPath& section) {
 }  // namespace
 
 void HousePath::OnCreate() {
-    // The builder of the scene may have handed the site a first section of its own since construction; no
-    // builder has walked it yet.
-    firstSection_ = lowerWall;
+    // The scene's builder may have handed the site a first section of its own since construction. Unless a
+    // restore has already moved `lowerWall` on, no worker has walked it yet.
+    if (paintedBlocks_ == 0 && !finished_) firstSection_ = lowerWall;
 }
 
 std::vector<const GenericPath*> HousePath::BuildOrder() const {

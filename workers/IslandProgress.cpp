@@ -60,25 +60,21 @@ void OnlyKeys(const json& object, std::initializer_list<std::string_view> known,
     for (auto it = object.begin(); it != object.end(); ++it) {
         bool ok = false;
         for (std::string_view k : known) ok = ok || it.key() == k;
-        if (!ok) throw Fault{where + "unknown key \"" + it.key().substr(0, 40) + "\""};
+        if (!ok)
+            throw Fault{(where.empty() ? "" : where.substr(0, where.size() - 1) + ": ") + "unknown key \"" +
+                        it.key().substr(0, 40) + "\""};
     }
 }
 
 int32_t Whole(const json& j, int64_t lo, int64_t hi, const std::string& what) {
-    int64_t value = 0;
-    if (j.is_number_unsigned()) {
-        const uint64_t u = j.get<uint64_t>();
-        if (u > static_cast<uint64_t>(hi)) throw Fault{what + " is above " + std::to_string(hi)};
-        value = static_cast<int64_t>(u);
-    } else if (j.is_number_integer()) {
-        value = j.get<int64_t>();
-    } else {
-        throw Fault{what + " is not a whole number"};
-    }
-    if (value < lo || value > hi)
-        throw Fault{what + " " + std::to_string(value) + " is outside " + std::to_string(lo) + ".." +
-                    std::to_string(hi)};
-    return static_cast<int32_t>(value);
+    if (!j.is_number_integer()) throw Fault{what + " is not a whole number"};
+    // Positive numbers arrive unsigned, and may lie beyond int64.
+    const bool inRange = j.is_number_unsigned() ? j.get<uint64_t>() <= static_cast<uint64_t>(hi) &&
+                                                      static_cast<int64_t>(j.get<uint64_t>()) >= lo
+                                                : j.get<int64_t>() >= lo && j.get<int64_t>() <= hi;
+    if (!inRange)
+        throw Fault{what + " " + j.dump() + " is outside " + std::to_string(lo) + ".." + std::to_string(hi)};
+    return static_cast<int32_t>(j.get<int64_t>());
 }
 
 IslandProgress Read(const json& root) {

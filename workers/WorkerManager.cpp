@@ -94,7 +94,8 @@ void WorkerManager::ShowNextWorld() {
 void WorkerManager::RestoreProgress(const std::optional<IslandProgress>& stored) {
     if (!stored) return;
     world_ = stored->world;
-    if (const std::string why = stored->Mismatch(IslandProgress::Of(sites_, world_, Layout())); !why.empty()) {
+    if (const std::string why = stored->Mismatch(IslandProgress::Of(sites_, world_, Layout()));
+        !why.empty()) {
         DataManager::SetAsideIslandProgress(why + "; the island starts unbuilt");
         return;
     }

@@ -84,6 +84,26 @@ Store BoosterTwice() {
     });
 }
 
+// An earning doubler with four of its five minutes left, with `damage` done on top.
+Store Doubler(Store damage) {
+    return [damage](engine::PlayerPrefs& p, const std::string& key) {
+        p.SetInt("IsEarningBoostEnable", 1);
+        p.SetInt("booster_permanent_state", 1);
+        p.SetString("_boosterRewardTime", kNow.Plus(-60).ToRoundTrip());
+        p.SetFloat("_maxEarningBoosterTime", 300.0f);
+        damage(p, key);
+    };
+}
+// The free gems claimed 20 seconds before the start, with `damage` done on top.
+Store FreeGemsLocked(Store damage) {
+    return [damage](engine::PlayerPrefs& p, const std::string& key) {
+        p.SetInt("IsGemsCollect", 1);
+        p.SetString("FreeGemsTimerFreeGemsRewardedTime", kNow.Plus(-20).ToRoundTrip());
+        p.SetFloat("FreeGemsTimer", 60.0f);
+        damage(p, key);
+    };
+}
+
 // A world a few minutes in, with every key the game reads.
 void StoreResumedGame(engine::PlayerPrefs& p) {
     p.SetInt("IsFirstTimeStart", 1);
@@ -239,6 +259,58 @@ const std::vector<Hostile>& Table() {
         t.push_back({"PendingTimeWarp", "not JSON", Text("lots"), true});
         t.push_back({"PendingTimeWarp", "an int", Int(5), true});
         t.push_back({"PendingTimeWarp", "78.5K waiting", Amount(78.5, 1), false});
+        // The island's progress, the moment of the last save and the welcome-back money waiting. A state that
+        // is not this island's is set aside, and the island starts unbuilt.
+        t.push_back({"IslandProgress", "not JSON", Text("{\"version\":1,"), true});
+        t.push_back({"IslandProgress", "an int", Int(5), true});
+        t.push_back({"IslandProgress", "a newer version", Text(R"({"version":2,"world":1})"), true});
+        t.push_back({"IslandProgress", "another island",
+                     Text(R"({"version":1,"world":1,"layout":"0000000000000000","sites":[]})"), true});
+        t.push_back({"IslandProgress", "painted past its blocks",
+                     Text(R"({"version":1,"world":1,"layout":"0000000000000000",)"
+                          R"("sites":[{"blocks":2,"painted":3,"finished":false}]})"),
+                     true});
+        t.push_back({"LastSaveMoment", "not a moment", Text("yesterday"), true});
+        t.push_back({"LastSaveMoment", "an int", Int(5), true});
+        t.push_back(
+            {"LastSaveMoment", "a day ahead: no time away", Text(kNow.Plus(86400).ToRoundTrip()), false});
+        t.push_back({"LastSaveMoment", "a day ago: the ten hours of the cap",
+                     Text(kNow.Plus(-86400).ToRoundTrip()), false});
+        t.push_back({"PendingOfflineEarnings", "negative", Amount(-5, 1), true});
+        t.push_back({"PendingOfflineEarnings", "NaN", Text(R"({"value":NaN,"moneyPrefix":1})"), true});
+        t.push_back({"PendingOfflineEarnings", "not JSON", Text("lots"), true});
+        t.push_back({"PendingOfflineEarnings", "an int", Int(5), true});
+        t.push_back({"PendingOfflineEarnings", "1.5M waiting", Amount(1.5, 2), false});
+
+        // The earning doubler: its countdown's start and duration, and the offer's step. A countdown without a
+        // sound start ends at once; the step is put back to 0 at start when no doubler runs.
+        t.push_back({"_boosterRewardTime", "not a moment", Doubler(Text("soon")), true});
+        t.push_back({"_boosterRewardTime", "an int", Doubler(Int(5)), true});
+        t.push_back({"_boosterRewardTime", "an hour ahead: no more than the duration",
+                     Doubler(Text(kNow.Plus(3600).ToRoundTrip())), false});
+        t.push_back({"_maxEarningBoosterTime", "NaN", Doubler(Float(kNaNf)), true});
+        t.push_back({"_maxEarningBoosterTime", "negative", Doubler(Float(-300.0f)), true});
+        t.push_back({"_maxEarningBoosterTime", "past the longest", Doubler(Float(1e30f)), true});
+        t.push_back({"_maxEarningBoosterTime", "an int", Doubler(Int(300)), true});
+        t.push_back({"_maxEarningBoosterTime", "absent: five minutes", Doubler(Absent()), false});
+        // While a doubler runs the step is written only when it changes: at the next video, or the end.
+        t.push_back({"booster_permanent_state", "negative, a doubler running", Doubler(Int(-1)), true, false});
+        t.push_back({"booster_permanent_state", "text", Text("one"), true});
+        t.push_back({"booster_permanent_state", "a step past two", Doubler(Int(5)), false});
+        t.push_back({"bonus_permanent_double", "text", Text("on"), true});
+        t.push_back({"bonus_permanent_double", "any int", Int(7), false});
+        // The free gems, read when the shop opens.
+        t.push_back({"FreeGemsTimerFreeGemsRewardedTime", "not a moment", FreeGemsLocked(Text("soon")), true});
+        t.push_back({"FreeGemsTimerFreeGemsRewardedTime", "an int", FreeGemsLocked(Int(5)), true});
+        t.push_back({"FreeGemsTimerFreeGemsRewardedTime", "an hour ahead: no more than the cooldown",
+                     FreeGemsLocked(Text(kNow.Plus(3600).ToRoundTrip())), false});
+        t.push_back({"FreeGemsTimer", "NaN", FreeGemsLocked(Float(kNaNf)), true});
+        t.push_back({"FreeGemsTimer", "negative", FreeGemsLocked(Float(-60.0f)), true});
+        t.push_back({"FreeGemsTimer", "past a week", FreeGemsLocked(Float(1e30f)), true});
+        t.push_back({"FreeGemsTimer", "an int, as the remote minutes are", FreeGemsLocked(Int(5)), true});
+        // Claimable, it is written again when the cooldown under way ends.
+        t.push_back({"IsGemsCollect", "text", FreeGemsLocked(Text("yes")), true, false});
+        t.push_back({"IsGemsCollect", "2 is claimable", FreeGemsLocked(Int(2)), false});
 
         // Sound settings: every int is a setting (1 is on), anything else is rejected.
         for (const char* key : {"IsSoundOn", "IsMusicOn", "IsVibrationOn"}) {
@@ -287,7 +359,7 @@ std::string ErrorText() {
 }
 
 // Plays `seconds` with the greedy player, who also opens the settings once (which reads the sound
-// settings); returns the first broken rule, or empty.
+// settings) and the shop once (which reads the free gems); returns the first broken rule, or empty.
 std::string Play(engine::Engine& eng, double seconds) {
     auto player = app::MakePlayer("greedy", 1);
     const long frames = std::lround(seconds / kFrame);
@@ -295,6 +367,8 @@ std::string Play(engine::Engine& eng, double seconds) {
     for (long i = 0; i < frames; ++i) {
         if (i == 150) engine::ui::Press(eng, "SettingsButton");
         if (i == 180) engine::ui::Press(eng, "SettingsCloseButton");
+        if (i == 210) engine::ui::Press(eng, "StoreGemsButton");
+        if (i == 240) engine::ui::Press(eng, "ShopCloseButton");
         player->Act(eng);
         eng.Frame(kFrame);
         if (const auto* workers = WorkerManager::Instance.get())
