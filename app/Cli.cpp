@@ -105,10 +105,11 @@ std::optional<std::optional<double>> ReadVideoLoad(std::string_view text) {
 CLI::Validator VideoLoad() {
     return CLI::Validator(
         [](std::string& text) -> std::string {
-            return ReadVideoLoad(text) ? std::string()
-                                       : "expects the seconds until a rewarded video is ready (0 to 86400) or "
-                                         "'never', not '" +
-                                             text + "'";
+            return ReadVideoLoad(text)
+                       ? std::string()
+                       : "expects the seconds until a rewarded video is ready (0 to 86400) or "
+                         "'never', not '" +
+                             text + "'";
         },
         "SECONDS|never");
 }
@@ -479,8 +480,9 @@ int RunCli(int argc, char** argv) {
             }
             return RunSim(common, so);
         }
-        const std::optional<double> videoLoad =
-            playVideoLoad.empty() ? std::optional<double>(kRewardedVideoLoadSeconds) : *ReadVideoLoad(playVideoLoad);
+        const std::optional<double> videoLoad = playVideoLoad.empty()
+                                                    ? std::optional<double>(kRewardedVideoLoadSeconds)
+                                                    : *ReadVideoLoad(playVideoLoad);
         return RunPlay(common, windowSize, screenshot, at, clicks, quitAt, noVsync, playStart, playRegion,
                        videoLoad, playScript);
     } catch (const scenes::ContentError& e) {

@@ -164,7 +164,8 @@ class GreedyPlayer final : public Player {
         if (waitUntil_ < 0) return false;
         // A restarted game counts its time and its videos from zero again.
         if (engine.time.time < waitUntil_ - kVideoWaitSeconds ||
-            Ads_Integration::RewardButton::VideosWatched(engine) != videosBefore_ || engine.time.time >= waitUntil_) {
+            Ads_Integration::RewardButton::VideosWatched(engine) != videosBefore_ ||
+            engine.time.time >= waitUntil_) {
             waitUntil_ = -1;
             return false;
         }

@@ -22,9 +22,10 @@ struct SimOptions {
     bool buyBoosters = false;  // the greedy player also spends its gems on boosters and time warps
     bool watchVideos = false;  // the greedy player watches the rewarded videos it is offered
     bool claimGems = false;    // the greedy player claims the free gems whenever they are ready
-    std::optional<double> videoLoad = kRewardedVideoLoadSeconds;  // until a video is ready; empty: never
-    double restartEvery = 0;   // quit and start again every S game seconds (0: never)
-    double away = 0;           // wall seconds skipped between those restarts
+    // Game seconds until a rewarded video is ready, again after each one; empty: never.
+    std::optional<double> videoLoad = kRewardedVideoLoadSeconds;
+    double restartEvery = 0;                           // quit and start again every S game seconds (0: never)
+    double away = 0;                                   // wall seconds skipped between those restarts
     std::optional<std::pair<double, double>> pauseAt;  // pause at game time T for D wall seconds
     int worlds = 0;                                    // stop after N completed worlds (0: no limit)
     std::string csvPath, svgPath;

@@ -62,7 +62,8 @@ void FreeGemsTimer::InitializeTimer() {
 void FreeGemsTimer::SaveGemsTime() {
     try {
         const engine::DateTime now = engine().clock().Now();
-        engine().prefs().SetString(GemsRewardTime, countdown::StartMoment(now, timer, Length()).ToRoundTrip());
+        engine().prefs().SetString(GemsRewardTime,
+                                   countdown::StartMoment(now, timer, Length()).ToRoundTrip());
         engine().prefs().SetFloat(GemsTime, _gemsTimeInSec);
     } catch (const std::exception&) {
         // A failed save is ignored; the previous values stay.
@@ -112,7 +113,7 @@ int FreeGemsTimer::RemainingSeconds() const {
         countdown::ReadSavedStart(engine().prefs(), GemsRewardTime, engine().clock().Now(), length);
     const countdown::TimeSpan left = saved.kind == countdown::SavedStart::Kind::Read   ? saved.left
                                      : saved.kind == countdown::SavedStart::Kind::None ? length
-                                                                                      : timer;
+                                                                                       : timer;
     return static_cast<int>(std::max<int64_t>(0, left.WholeSeconds()));
 }
 

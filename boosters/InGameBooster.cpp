@@ -56,7 +56,8 @@ void InGameBooster::OnUpdate(float) {
     flags._flagDelay = false;
     lastShownTime = static_cast<float>(now);
     ++flags.offersShown;
-    if (auto* analytics = AnalyticEvents::Instance.get()) analytics->LogBonus_displayedEvent(offer->object().name());
+    if (auto* analytics = AnalyticEvents::Instance.get())
+        analytics->LogBonus_displayedEvent(offer->object().name());
 }
 
 void InGameBooster::InitTimedBonuses() {

@@ -5,7 +5,8 @@
 //
 // Its flags belong to the run, not to one scheduler: a scheduler made by a later load of the gameplay scene
 // takes them over, does not schedule the first timed call again, and goes on offering when an offer was up as
-// the scene ended. A scheduler that goes before the first timed call has fired hands the call to the next one.
+// the scene ended. A scheduler that goes before the first timed call has fired hands the call to the next
+// one.
 #pragma once
 #include <cstdint>
 #include <vector>

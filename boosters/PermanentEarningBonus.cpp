@@ -31,9 +31,9 @@ void PermanentEarningBonus::OnCreate() {
 }
 
 void PermanentEarningBonus::OnStart() {
-    _rewardButton =
-        permanentEarningButton ? permanentEarningButton->object().GetComponent<Ads_Integration::RewardButton>()
-                               : nullptr;
+    _rewardButton = permanentEarningButton
+                        ? permanentEarningButton->object().GetComponent<Ads_Integration::RewardButton>()
+                        : nullptr;
     Managers::GameManager* gm = Managers::GameManager::Instance.get();
     if (gm && gm->isEarningBoostEnable) {
         ShowEarningBooster();
@@ -44,7 +44,8 @@ void PermanentEarningBonus::OnStart() {
         SetStep(0);
     }
     UpdateLocalizedText();
-    engine().scheduler.InvokeRepeating(this, kDelayEnableSeconds, kDelayEnableSeconds, [this] { DelayEnable(); });
+    engine().scheduler.InvokeRepeating(this, kDelayEnableSeconds, kDelayEnableSeconds,
+                                       [this] { DelayEnable(); });
 }
 
 void PermanentEarningBonus::OnUpdate(float) {
@@ -56,17 +57,18 @@ void PermanentEarningBonus::OnUpdate(float) {
     auto& tweens = engine().tweens;
     engine::SceneObject* target = &button;
     engine::Ref<PermanentEarningBonus> self(this);
-    tweens.Scale(button, {kReturnScale, kReturnScale, kReturnScale}, kReturnSeconds).OnComplete([self, target] {
-        PermanentEarningBonus* bonus = self.get();
-        if (!bonus) return;
-        target->SetActive(true);
-        bonus->engine().tweens.Cancel(*target, true);
-        const double now = bonus->engine().time.time;
-        if (now >= static_cast<double>(bonus->_lT) + kLabelRefreshSeconds) {
-            bonus->UpdateLocalizedText();
-            bonus->_lT = static_cast<float>(now);
-        }
-    });
+    tweens.Scale(button, {kReturnScale, kReturnScale, kReturnScale}, kReturnSeconds)
+        .OnComplete([self, target] {
+            PermanentEarningBonus* bonus = self.get();
+            if (!bonus) return;
+            target->SetActive(true);
+            bonus->engine().tweens.Cancel(*target, true);
+            const double now = bonus->engine().time.time;
+            if (now >= static_cast<double>(bonus->_lT) + kLabelRefreshSeconds) {
+                bonus->UpdateLocalizedText();
+                bonus->_lT = static_cast<float>(now);
+            }
+        });
 }
 
 void PermanentEarningBonus::RewardedToUser() {

@@ -24,7 +24,8 @@ void PermanentEarningTimer::StartTimer(int updatedTime) {
 void PermanentEarningTimer::InitializeTimer() {
     engine::PlayerPrefs& prefs = engine().prefs();
     if (prefs.HasKey(MaxEarningBoosterTime))
-        _maxTimeInSec = prefs.GetFloatInRange(MaxEarningBoosterTime, _maxTimeInSec, 0.0f, kMaxDurationSeconds);
+        _maxTimeInSec =
+            prefs.GetFloatInRange(MaxEarningBoosterTime, _maxTimeInSec, 0.0f, kMaxDurationSeconds);
     const countdown::SavedStart saved =
         countdown::ReadSavedStart(prefs, BoosterRewardTime, engine().clock().Now(), Duration());
     switch (saved.kind) {

@@ -1,7 +1,7 @@
 // A rewarded-video button: the place where the player can watch a video to earn something. The rewarded-video
 // SDK (services/Platform.h) makes it pressable while a video is ready; a press hands the video over to the
-// SDK, and once the video has been watched the SDK calls Rewarded(), which grants the button's reward and logs
-// "ad_rewarded_shown" with the reward's placement.
+// SDK, and once the video has been watched the SDK calls Rewarded(), which grants the button's reward and
+// logs "ad_rewarded_shown" with the reward's placement.
 #pragma once
 #include <string>
 

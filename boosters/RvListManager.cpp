@@ -9,8 +9,8 @@
 namespace Ads_Integration {
 
 void RvListManager::OnStart() {
-    const bool listed = std::find(myRewardedList.begin(), myRewardedList.end(), permanentBonus) !=
-                        myRewardedList.end();
+    const bool listed =
+        std::find(myRewardedList.begin(), myRewardedList.end(), permanentBonus) != myRewardedList.end();
     // Listed once: content that names the doubler already needs no second entry.
     if (permanentBonus && !listed && Preferences::Instance().Bonus_permanent_double() == 1)
         myRewardedList.push_back(permanentBonus);
@@ -18,8 +18,8 @@ void RvListManager::OnStart() {
     // not on the list, is kept away from videos.
     std::vector<RewardedVideoPlacement*> served(myRewardedList.begin(), myRewardedList.end());
     std::vector<RewardedVideoPlacement*> withheld;
-    if (permanentBonus && std::find(myRewardedList.begin(), myRewardedList.end(), permanentBonus) ==
-                              myRewardedList.end())
+    if (permanentBonus &&
+        std::find(myRewardedList.begin(), myRewardedList.end(), permanentBonus) == myRewardedList.end())
         withheld.push_back(permanentBonus);
     if (auto& sdk = Platform::Of(engine()).rewardedVideo) sdk->Serve(served, withheld);
 }

@@ -20,7 +20,8 @@ class GameManager : public engine::Component {
     /// Retired: a gem gain shows its fly-in through ParticleManager::Instance, and nothing calls this any
     /// more.
     static std::function<void()> onGemsGained;
-    /// Lets the upgrade panel refresh after gems were spent.
+    /// Retired: a gem spend refreshes the upgrade panel through GamePlayGui::Instance, and nothing calls this
+    /// any more.
     static std::function<void()> onGemsSpent;
 
     /// The player's money.

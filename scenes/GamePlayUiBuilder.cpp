@@ -271,8 +271,8 @@ Ads_Integration::RewardButton& AddVideoButton(engine::Button& button, Ads_Integr
     return video;
 }
 
-/// One timed offer from rewards.json under the offers' spot, hidden until the scheduler shows it: its picture,
-/// its title and caption, and the fill bar along its bottom edge.
+/// One timed offer from rewards.json under the offers' spot, hidden until the scheduler shows it: its
+/// picture, its title and caption, and the fill bar along its bottom edge.
 TimeBonusScripts::ButtonScript& BuildOffer(engine::Scene& scene, engine::SceneObject& spot,
                                            const BonusOfferData& o) {
     const std::vector<std::string> names = OfferObjectNames(o);
@@ -313,9 +313,9 @@ TimeBonusScripts::ButtonScript& BuildOffer(engine::Scene& scene, engine::SceneOb
     return script;
 }
 
-/// The rewarded-video buttons, the earning doubler, the free-gems button, the booster countdown in the booster
-/// panel and the timed offers (rewards.json); the rewarded-video list last, since its start hands every
-/// button of the scene to the video service.
+/// The rewarded-video buttons, the earning doubler, the free-gems button, the booster countdown in the
+/// booster panel and the timed offers (rewards.json); the rewarded-video list last, since its start hands
+/// every button of the scene to the video service.
 void BuildRewards(engine::Scene& scene, const Layout& ui) {
     using Ads_Integration::RewardButton;
     using Ads_Integration::RewardType;

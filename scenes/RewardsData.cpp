@@ -34,8 +34,9 @@ RewardType ReadReward(const json& j, const Where& w) {
         w.Fail("the earning doubler has its own button (" + std::string(kPermanentEarningButton) +
                "), whose steps an offer would skip");
     if (*type == RewardType::LevelUpX5Bonus)
-        w.Fail("the level-up bonus is paid through the level-up panel, which works it out when it opens; an "
-               "offer would pay a stale one");
+        w.Fail(
+            "the level-up bonus is paid through the level-up panel, which works it out when it opens; an "
+            "offer would pay a stale one");
     return *type;
 }
 
@@ -52,8 +53,7 @@ class Parser {
         const Where ow = top_.Field("offers");
         const json& offers = ReadArray(Need(root, top_, "offers"), ow, kMaxBonusOffers);
         if (offers.empty()) ow.Fail("empty (the scheduler needs at least one offer)");
-        for (size_t i = 0; i < offers.size(); ++i)
-            data.offers.push_back(ReadOffer(offers[i], ow.Item(i)));
+        for (size_t i = 0; i < offers.size(); ++i) data.offers.push_back(ReadOffer(offers[i], ow.Item(i)));
 
         const Where lw = top_.Field("inLoop");
         const json& loop = ReadArray(Need(root, top_, "inLoop"), lw, kMaxOfferLoop);
@@ -107,7 +107,8 @@ class Parser {
             o.textColor = {v[0], v[1], v[2], v[3]};
         }
         if (const json* t = Find(node, "timeToFillAmount"))
-            o.timeToFillAmount = ReadFloat(*t, w.Field("timeToFillAmount"), kMinOfferSeconds, kMaxOfferSeconds);
+            o.timeToFillAmount =
+                ReadFloat(*t, w.Field("timeToFillAmount"), kMinOfferSeconds, kMaxOfferSeconds);
         return o;
     }
 

@@ -43,11 +43,11 @@ struct BonusOfferData {
     std::string name;
     Ads_Integration::RewardType reward = Ads_Integration::RewardType::FreeGems;  // never PermanentEarning or
                                                                                  // LevelUpX5Bonus
-    UiVec2 size;               // above 0
-    OfferPictureData picture;  // the button
-    OfferPictureData fill;     // the draining bar along its bottom edge
-    std::string title;         // not empty
-    std::string caption;       // not empty: what a video here gives
+    UiVec2 size;                                                                 // above 0
+    OfferPictureData picture;                                                    // the button
+    OfferPictureData fill;  // the draining bar along its bottom edge
+    std::string title;      // not empty
+    std::string caption;    // not empty: what a video here gives
     Rgba textColor{1.0f, 1.0f, 1.0f, 1.0f};
     float timeToFillAmount = 15.0f;
 };

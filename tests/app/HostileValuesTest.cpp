@@ -282,8 +282,8 @@ const std::vector<Hostile>& Table() {
         t.push_back({"PendingOfflineEarnings", "an int", Int(5), true});
         t.push_back({"PendingOfflineEarnings", "1.5M waiting", Amount(1.5, 2), false});
 
-        // The earning doubler: its countdown's start and duration, and the offer's step. A countdown without a
-        // sound start ends at once; the step is put back to 0 at start when no doubler runs.
+        // The earning doubler: its countdown's start and duration, and the offer's step. A countdown without
+        // a sound start ends at once; the step is put back to 0 at start when no doubler runs.
         t.push_back({"_boosterRewardTime", "not a moment", Doubler(Text("soon")), true});
         t.push_back({"_boosterRewardTime", "an int", Doubler(Int(5)), true});
         t.push_back({"_boosterRewardTime", "an hour ahead: no more than the duration",
@@ -294,13 +294,15 @@ const std::vector<Hostile>& Table() {
         t.push_back({"_maxEarningBoosterTime", "an int", Doubler(Int(300)), true});
         t.push_back({"_maxEarningBoosterTime", "absent: five minutes", Doubler(Absent()), false});
         // While a doubler runs the step is written only when it changes: at the next video, or the end.
-        t.push_back({"booster_permanent_state", "negative, a doubler running", Doubler(Int(-1)), true, false});
+        t.push_back(
+            {"booster_permanent_state", "negative, a doubler running", Doubler(Int(-1)), true, false});
         t.push_back({"booster_permanent_state", "text", Text("one"), true});
         t.push_back({"booster_permanent_state", "a step past two", Doubler(Int(5)), false});
         t.push_back({"bonus_permanent_double", "text", Text("on"), true});
         t.push_back({"bonus_permanent_double", "any int", Int(7), false});
         // The free gems, read when the shop opens.
-        t.push_back({"FreeGemsTimerFreeGemsRewardedTime", "not a moment", FreeGemsLocked(Text("soon")), true});
+        t.push_back(
+            {"FreeGemsTimerFreeGemsRewardedTime", "not a moment", FreeGemsLocked(Text("soon")), true});
         t.push_back({"FreeGemsTimerFreeGemsRewardedTime", "an int", FreeGemsLocked(Int(5)), true});
         t.push_back({"FreeGemsTimerFreeGemsRewardedTime", "an hour ahead: no more than the cooldown",
                      FreeGemsLocked(Text(kNow.Plus(3600).ToRoundTrip())), false});

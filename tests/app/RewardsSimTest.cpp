@@ -48,9 +48,7 @@ class DesktopVideoTest : public testing::Test {
     app::DesktopRewardedVideo& sdk() {
         return dynamic_cast<app::DesktopRewardedVideo&>(*Platform::Of(*eng).rewardedVideo);
     }
-    RewardButton& Video(const char* name) {
-        return *eng->Find(name, true)->GetComponent<RewardButton>();
-    }
+    RewardButton& Video(const char* name) { return *eng->Find(name, true)->GetComponent<RewardButton>(); }
     /// Every served button says a video is ready, or every one says none is.
     bool AllReady(bool ready) {
         for (RewardedVideoPlacement* p : sdk().served()) {
@@ -145,10 +143,11 @@ TEST_F(DesktopVideoTest, TheWindowsOverlayCountsDownThenItsCloseButtonGrantsTheR
 // ---- brannock sim -----------------------------------------------------------------------------------------
 
 nlohmann::json Sim(const testutil::TempDir& dir, const std::string& args, int expectCode = 0) {
-    const std::string cmd = std::string(BRANNOCK_BINARY) + " --data-dir " + dir.path().string() +
-                            " sim --start-scene GamePlayVivara --start-time 2026-12-22T10:00:00Z --policy greedy "
-                            "--report " +
-                            args + " 2>/dev/null";
+    const std::string cmd =
+        std::string(BRANNOCK_BINARY) + " --data-dir " + dir.path().string() +
+        " sim --start-scene GamePlayVivara --start-time 2026-12-22T10:00:00Z --policy greedy "
+        "--report " +
+        args + " 2>/dev/null";
     FILE* p = popen(cmd.c_str(), "r");
     std::string out;
     std::array<char, 4096> buf;

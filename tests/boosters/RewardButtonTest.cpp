@@ -103,7 +103,8 @@ TEST_F(RewardButtonTest, APressHandsTheVideoToTheServiceAndGrantsNothingByItself
 // The rewarded-video button named `name` among the roots of `scene` and below them.
 RewardButton* InScene(engine::Scene& scene, const char* name) {
     for (size_t i = 0; i < scene.rootCount(); ++i)
-        if (engine::SceneObject* o = scene.root(i).FindDescendant(name)) return o->GetComponent<RewardButton>();
+        if (engine::SceneObject* o = scene.root(i).FindDescendant(name))
+            return o->GetComponent<RewardButton>();
     return nullptr;
 }
 
@@ -116,10 +117,8 @@ TEST_F(RewardButtonTest, TheListNamesTheDoublerWhenTheSceneOrTheRemoteValueSaysS
         std::vector<std::string> listed;
         std::vector<std::string> withheld;
     } cases[] = {
-        {false, 0, {"GemsVideo"}, {"DoublerButton"}},
-        {false, 1, {"GemsVideo", "DoublerButton"}, {}},
-        {false, 2, {"GemsVideo"}, {"DoublerButton"}},
-        {true, 0, {"GemsVideo", "DoublerButton"}, {}},
+        {false, 0, {"GemsVideo"}, {"DoublerButton"}},  {false, 1, {"GemsVideo", "DoublerButton"}, {}},
+        {false, 2, {"GemsVideo"}, {"DoublerButton"}},  {true, 0, {"GemsVideo", "DoublerButton"}, {}},
         {true, 1, {"GemsVideo", "DoublerButton"}, {}},
     };
     for (const auto& c : cases) {

@@ -77,25 +77,30 @@ INSTANTIATE_TEST_SUITE_P(
         Breakage{"nothing to pick from", [](json& d) { d["inLoop"] = json::array(); }, "field inLoop: empty"},
         Breakage{"an index past the offers", [](json& d) { d["inLoop"].push_back(3); },
                  "field inLoop[3]: offer 3 does not exist (there are 3)"},
-        Breakage{"a negative index", [](json& d) { d["inLoop"][0] = -1; }, "field inLoop[0]: expected an integer"},
+        Breakage{"a negative index", [](json& d) { d["inLoop"][0] = -1; },
+                 "field inLoop[0]: expected an integer"},
         Breakage{"the doubler as an offer", [](json& d) { d["offers"][1]["reward"] = "PermanentEarning"; },
                  "offer \"GemPouchOffer\", field reward: the earning doubler has its own button"},
-        Breakage{"the level-up bonus as an offer", [](json& d) { d["offers"][0]["reward"] = "LevelUpX5Bonus"; },
+        Breakage{"the level-up bonus as an offer",
+                 [](json& d) { d["offers"][0]["reward"] = "LevelUpX5Bonus"; },
                  "field reward: the level-up bonus is paid through the level-up panel"},
         Breakage{"an unknown reward", [](json& d) { d["offers"][0]["reward"] = "Gold"; },
                  "field reward: \"Gold\" is no reward"},
         Breakage{"two offers of one name", [](json& d) { d["offers"][1]["name"] = d["offers"][0]["name"]; },
                  "the name \"GemChestOffer\" is used twice"},
-        Breakage{"an offer named like a scene object", [](json& d) { d["offers"][2]["name"] = "BonusOffers"; },
+        Breakage{"an offer named like a scene object",
+                 [](json& d) { d["offers"][2]["name"] = "BonusOffers"; },
                  "the name \"BonusOffers\" is already used by an object of the scene"},
-        Breakage{"an offer's label named like a scene object", [](json& d) { d["offers"][2]["name"] = "LevelUp"; },
+        Breakage{"an offer's label named like a scene object",
+                 [](json& d) { d["offers"][2]["name"] = "LevelUp"; },
                  "the name \"LevelUpTitle\" is already used by an object of the scene"},
         Breakage{"an empty caption", [](json& d) { d["offers"][0]["caption"] = ""; }, "field caption: empty"},
         Breakage{"a fill of no time", [](json& d) { d["offers"][0]["timeToFillAmount"] = 0; },
                  "field timeToFillAmount"},
         Breakage{"an unknown key", [](json& d) { d["offers"][0]["colour"] = "red"; },
                  "field colour: unknown field"},
-        Breakage{"a list entry that is no video button", [](json& d) { d["videoList"].push_back("ShopPanel"); },
+        Breakage{"a list entry that is no video button",
+                 [](json& d) { d["videoList"].push_back("ShopPanel"); },
                  "field videoList[3]: \"ShopPanel\" is no rewarded-video button"},
         Breakage{"a button listed twice", [](json& d) { d["videoList"].push_back("VideoGemsButton"); },
                  "\"VideoGemsButton\" is listed twice"}));
@@ -115,7 +120,8 @@ TEST(RewardsContent, ABrokenFileStopsTheSceneWithOneLine) {
         scenes::CheckContent(eng);
         ADD_FAILURE() << "accepted an offer that is not there";
     } catch (const scenes::ContentError& e) {
-        EXPECT_EQ(std::string(e.what()), "rewards.json: field inLoop[1]: offer 7 does not exist (there are 3)");
+        EXPECT_EQ(std::string(e.what()),
+                  "rewards.json: field inLoop[1]: offer 7 does not exist (there are 3)");
     }
     content::SetOverrideDir({});
 }

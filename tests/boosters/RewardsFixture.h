@@ -1,5 +1,6 @@
-// A headless economy with the rewarded-video buttons, the earning doubler and the free-gems button, on a store
-// in a temporary folder so that a test can quit, or be killed, and start again with the wall clock moved on.
+// A headless economy with the rewarded-video buttons, the earning doubler and the free-gems button, on a
+// store in a temporary folder so that a test can quit, or be killed, and start again with the wall clock
+// moved on.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -25,9 +26,9 @@
 
 namespace rewards_test {
 
-/// 40 frames a second: a countdown subtracts each frame's time rounded to the millisecond, and 25 ms is whole,
-/// so that the countdowns here keep step with game time and the wall clock (at 30 frames a second every frame
-/// takes 33 ms off, and a minute lasts 60.6 s).
+/// 40 frames a second: a countdown subtracts each frame's time rounded to the millisecond, and 25 ms is
+/// whole, so that the countdowns here keep step with game time and the wall clock (at 30 frames a second
+/// every frame takes 33 ms off, and a minute lasts 60.6 s).
 inline constexpr float kFrame = 0.025f;
 inline constexpr const char* kScene = "RewardsTest";
 
@@ -36,7 +37,8 @@ inline engine::Button& AddButton(engine::Scene& s, const char* name, engine::Sce
 }
 
 /// A rewarded-video button of `type` named `name`.
-inline Ads_Integration::RewardButton& AddVideo(engine::Scene& s, const char* name, engine::SceneObject& parent,
+inline Ads_Integration::RewardButton& AddVideo(engine::Scene& s, const char* name,
+                                               engine::SceneObject& parent,
                                                Ads_Integration::RewardType type) {
     engine::Button& button = AddButton(s, name, parent);
     auto& video = button.object().AddComponent<Ads_Integration::RewardButton>();
@@ -60,7 +62,8 @@ inline void BuildRewardsScene(engine::Scene& s) {
     hud.AddComponent<engine::Canvas>();
     // The doubler: its offer button starts hidden and comes when a video is ready; the badge and its
     // countdown start hidden too.
-    Ads_Integration::RewardButton& doublerVideo = AddVideo(s, "DoublerButton", hud, RewardType::PermanentEarning);
+    Ads_Integration::RewardButton& doublerVideo =
+        AddVideo(s, "DoublerButton", hud, RewardType::PermanentEarning);
     doublerVideo.object().SetActive(false);
     engine::Text& doublerLabel = AddText(s, "DoublerLabel", doublerVideo.object());
     engine::SceneObject& anchor = s.Create("BadgeAnchor", &hud);

@@ -32,7 +32,8 @@ TEST_F(RewardsUiTest, TheSceneHandsItsVideoButtonsToTheServiceAndCarriesAtLeastT
     Start();
     std::vector<std::string> listed;
     for (const auto& ref : sdk().listed) listed.push_back(ref->object().name());
-    EXPECT_EQ(listed, (std::vector<std::string>{"LevelUpVideoButton", "VideoGemsButton", "PermanentEarningButton"}));
+    EXPECT_EQ(listed,
+              (std::vector<std::string>{"LevelUpVideoButton", "VideoGemsButton", "PermanentEarningButton"}));
     EXPECT_TRUE(sdk().withheld.empty()) << "the doubler is listed, so it is offered by default";
     EXPECT_EQ(Video("LevelUpVideoButton").myRewardType, RewardType::LevelUpX5Bonus);
     EXPECT_EQ(Video("VideoGemsButton").myRewardType, RewardType::FreeGems);
