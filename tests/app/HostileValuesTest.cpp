@@ -300,6 +300,9 @@ const std::vector<Hostile>& Table() {
         t.push_back({"booster_permanent_state", "a step past two", Doubler(Int(5)), false});
         t.push_back({"bonus_permanent_double", "text", Text("on"), true});
         t.push_back({"bonus_permanent_double", "any int", Int(7), false});
+        // Read for the offers' log line only.
+        t.push_back({"bonus_timed_delay", "negative", Int(-5), true});
+        t.push_back({"bonus_timed_delay", "a minute", Int(60), false});
         // The free gems, read when the shop opens.
         t.push_back(
             {"FreeGemsTimerFreeGemsRewardedTime", "not a moment", FreeGemsLocked(Text("soon")), true});

@@ -246,8 +246,8 @@ TEST(KillTest, EveryKillLeavesTheLastSaveThatCompleted) {
 
     for (const auto& item : fs::directory_iterator(dir.path()))
         EXPECT_EQ(item.path().filename().string().find(".corrupt-"), std::string::npos) << item.path();
-    // The runs must have saved, and moved the save on, for the kills to prove anything. A sanitized build on a
-    // busy machine starts slowly, so the early kills often come before any save.
+    // The runs must have saved, and moved the save on, for the kills to prove anything. A sanitized build on
+    // a busy machine starts slowly, so the early kills often come before any save.
     EXPECT_GT(record.saves, kills / 4);
     EXPECT_GT(states.size(), 3u);
     std::printf(
