@@ -15,8 +15,6 @@
 namespace Managers {
 
 engine::Ref<GameManager> GameManager::Instance;
-std::function<void()> GameManager::onGemsGained;
-std::function<void()> GameManager::onGemsSpent;
 
 namespace {
 

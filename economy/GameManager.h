@@ -15,15 +15,6 @@ class GameManager : public engine::Component {
     /// The live economy manager; the first one created in a scene keeps the slot.
     static engine::Ref<GameManager> Instance;
 
-    // Hooks for the parts that are reached from here but do not exist in every scene. Each is called
-    // only when set; the owning part assigns it when it is created and clears it when it goes away.
-    /// Retired: a gem gain shows its fly-in through ParticleManager::Instance, and nothing calls this any
-    /// more.
-    static std::function<void()> onGemsGained;
-    /// Retired: a gem spend refreshes the upgrade panel through GamePlayGui::Instance, and nothing calls this
-    /// any more.
-    static std::function<void()> onGemsSpent;
-
     /// The player's money.
     Money totalMoney;
     /// The player's gems: every gain and spend counts here in full at once, so purchases check it and a

@@ -8,8 +8,6 @@
 
 namespace UI {
 
-std::function<void(int)> LevelUpPanel::showCoinsParticle;
-
 namespace {
 constexpr float kCrossTweenSeconds = 0.3f;
 constexpr float kHiddenCrossScale = 0.9f;

@@ -14,10 +14,6 @@ namespace UI {
 /// The level-up panel.
 class LevelUpPanel : public BasePanel {
   public:
-    /// Retired: the bonus plays its coin bursts through ParticleManager::Instance, and this panel no longer
-    /// calls it.
-    static std::function<void(int)> showCoinsParticle;
-
     /// Gem price of the triple bonus.
     int gemRequiredToGetReward = 10;
     /// The plain bonus.

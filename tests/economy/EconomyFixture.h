@@ -49,11 +49,7 @@ class EconomyFixture : public ::testing::Test {
         CountingGameManager::boatsRequested = 0;
         engine::GetLog().Clear();
     }
-    void TearDown() override {
-        EventManagerScript::OnMoneyUpdated.Clear();
-        Managers::GameManager::onGemsGained = nullptr;
-        Managers::GameManager::onGemsSpent = nullptr;
-    }
+    void TearDown() override { EventManagerScript::OnMoneyUpdated.Clear(); }
 
     engine::PlayerPrefs& prefs() { return eng.prefs(); }
 

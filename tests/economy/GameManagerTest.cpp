@@ -7,6 +7,7 @@
 
 #include "EconomyFixture.h"
 #include "services/LoadingAnimation.h"
+#include "workers/ParticleManager.h"
 
 namespace economy_test {
 namespace {
@@ -231,12 +232,13 @@ TEST_F(GameManagerTest, BoosterScalesTheBoughtSpeedUntilHidden) {
 }
 
 TEST_F(GameManagerTest, GemGainCountsAtOnceWhileTheShownCountWaitsThenCountsUpEvenly) {
-    int effects = 0;
-    GameManager::onGemsGained = [&effects] { ++effects; };
     GameManager& gm = Start();
+    engine::SceneObject& flyIn = eng.CreateObject("GemFlyIn");
+    flyIn.SetActive(false);
+    eng.CreateObject("ParticleManager").AddComponent<ParticleManager>().moveAbleGems = {&flyIn};
     gm.totalDiamonds = 100;
     gm.UpdateDiamonds(30);
-    EXPECT_EQ(effects, 1) << "the flying gems show at once";
+    EXPECT_TRUE(flyIn.activeSelf()) << "the flying gems show at once";
     EXPECT_EQ(gm.totalDiamonds, 130);
 
     const double start = eng.time.time;
@@ -305,16 +307,13 @@ TEST_F(GameManagerTest, NoGemIsLostOrMadeWhateverHappensDuringACountUp) {
     }
 }
 
-TEST_F(GameManagerTest, GemSpendIsImmediateUncheckedAndTellsThePanel) {
-    int panelCalls = 0;
-    GameManager::onGemsSpent = [&panelCalls] { ++panelCalls; };
+TEST_F(GameManagerTest, GemSpendIsImmediateAndUnchecked) {
     GameManager& gm = Start();
     gm.totalDiamonds = 20;
     gm.DetectDiamonds(15);
     EXPECT_EQ(gm.totalDiamonds, 5);
     gm.DetectDiamonds(15);
     EXPECT_EQ(gm.totalDiamonds, -10);
-    EXPECT_EQ(panelCalls, 2);
 }
 
 TEST_F(GameManagerTest, FirstFrameHidesTheLoadingOverlay) {

@@ -1,11 +1,13 @@
 // The level bar, the level button and the three ways of taking the level-up bonus.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <vector>
 
 #include "UiFixture.h"
 #include "tests/common/TempDir.h"
+#include "workers/ParticleManager.h"
 
 namespace uitest {
 namespace {
@@ -113,8 +115,6 @@ class BonusWayTest : public GamePlayFixture, public testing::WithParamInterface<
 TEST_P(BonusWayTest, LevelsUpPaysOnceClosesAndBursts) {
     const BonusCase c = GetParam();
     Start(LevelReadyPrefs(25, 4));
-    std::vector<int> bursts;
-    UI::LevelUpPanel::showCoinsParticle = [&bursts](int n) { bursts.push_back(n); };
     int refreshes = 0;
     int listener = 0;
     EventManagerScript::OnMoneyUpdated.Add(&listener, [&refreshes] { ++refreshes; });
@@ -141,7 +141,12 @@ TEST_P(BonusWayTest, LevelsUpPaysOnceClosesAndBursts) {
     EXPECT_EQ(Label("TotalMoneyText"), Money(250.0 * c.factor).ToString());
     EXPECT_EQ(refreshes, 1);
     EXPECT_EQ(gm().totalDiamonds, 25 - c.gemsSpent);
-    EXPECT_EQ(bursts, std::vector<int>{c.coinBursts});
+    ParticleManager* effects = ParticleManager::Instance.get();
+    ASSERT_NE(effects, nullptr);
+    EXPECT_EQ(std::count_if(effects->coinsParticles.begin(), effects->coinsParticles.end(),
+                            [](engine::SceneObject* o) { return o && o->activeSelf(); }),
+              c.coinBursts);
+    EXPECT_EQ(effects->coinsIndex, 1) << "one coin fly-in with the bursts";
     EXPECT_FALSE(Shown("LevelUpPanel"));
     EXPECT_TRUE(gui().openPanelNames().empty());
     // A fresh bar: filling from 0 over 30 s.
@@ -159,14 +164,13 @@ INSTANTIATE_TEST_SUITE_P(Ways, BonusWayTest,
 
 TEST_F(LevelProgressionTest, GemBonusWithTooFewGemsChangesNothingAndShowsTheNotice) {
     Start(LevelReadyPrefs(9, 2));
-    int bursts = 0;
-    UI::LevelUpPanel::showCoinsParticle = [&bursts](int) { ++bursts; };
     ASSERT_TRUE(Press("LevelButton"));
     ASSERT_TRUE(Press("LevelUpGemsButton"));
     EXPECT_EQ(hud().CurrentLevel(), 2);
     EXPECT_EQ(gm().totalMoney.ToDouble(), 0.0);
     EXPECT_EQ(gm().totalDiamonds, 9);
-    EXPECT_EQ(bursts, 0);
+    ASSERT_NE(ParticleManager::Instance.get(), nullptr);
+    EXPECT_EQ(ParticleManager::Instance->coinsIndex, 0) << "no bonus, no coins";
     EXPECT_TRUE(Shown("LevelUpPanel"));
     EXPECT_EQ(gui().openPanelNames(), std::vector<std::string>{"LevelUpPanel"});
     EXPECT_TRUE(Shown("NotEnoughPanel"));

@@ -22,10 +22,7 @@ inline constexpr float kFrame = 1.0f / 30.0f;
 
 class GamePlayFixture : public testing::Test {
   protected:
-    void TearDown() override {
-        eng.reset();
-        UI::LevelUpPanel::showCoinsParticle = nullptr;
-    }
+    void TearDown() override { eng.reset(); }
 
     /// Starts the game on `prefs` (a fresh in-memory store when none is given).
     void Start(std::unique_ptr<engine::PlayerPrefs> prefs = nullptr) {
