@@ -104,6 +104,12 @@ class LogTail {
         });
     }
 
+    // Reads until a save has completed, for at most `limit`; false on the limit.
+    bool WaitForASaveToComplete(std::chrono::milliseconds limit) {
+        return ReadUntil(limit,
+                         [](const std::string& read) { return read.find("prefs: saved ") != read.npos; });
+    }
+
   private:
     template <class Done>
     bool ReadUntil(std::chrono::milliseconds limit, Done done) {
@@ -204,7 +210,9 @@ TEST(KillTest, EveryKillLeavesTheLastSaveThatCompleted) {
         if (kill % 4 == 1) {
             sleepUpTo(300e3);
         } else if (kill % 4 == 3) {
+            // After a save has landed, so that a slow (sanitized) start still moves the save on.
             tail.WaitForTheStore(std::chrono::milliseconds(5000));
+            tail.WaitForASaveToComplete(std::chrono::milliseconds(5000));
             sleepUpTo(300e3);
         } else {
             tail.WaitForTheStore(std::chrono::milliseconds(5000));
