@@ -14,7 +14,7 @@ constexpr const char* kKey = "IslandProgress";
 constexpr const char* kSetAside = "stored IslandProgress rejected";
 
 // One house of four sections of two blocks, and the last site, a roof of two.
-const FixtureSpec kHouseAndRoof{
+const FixtureLayout kHouseAndRoof{
     .sites = {{.index = 0, .hasDoor = true, .hasWindows = true, .blocks = 2}, {.index = 9, .isRoof = true}},
     .boats = {{}},
     .economy = true};
@@ -24,7 +24,7 @@ class IslandProgressTest : public WorkerFixture {
     testutil::TempDir dir{"island-progress"};
 
     /// Starts the fixture island on the store in `dir`, as a start of the game does.
-    void Start(const FixtureSpec& spec) { Load(spec, engine::PlayerPrefs::Open(dir.path())); }
+    void Start(const FixtureLayout& layout) { Load(layout, engine::PlayerPrefs::Open(dir.path())); }
     /// Quits, which saves; the store stays open for a look or an edit.
     void Quit() { eng().SendQuit(); }
     /// Replaces the stored island with `state`, as a save would have written it.
@@ -74,13 +74,13 @@ TEST_F(IslandProgressTest, ARestartMidSiteRestoresPaintedBlocksAndPaysNothingTwi
 }
 
 TEST_F(IslandProgressTest, ChangedIslandContentSetsTheStoredStateAside) {
-    const FixtureSpec before{
+    const FixtureLayout before{
         .sites = {{.index = 0, .isRoof = true, .blocks = 3}, {.index = 9, .isRoof = true}},
         .boats = {{}},
         .economy = true};
     struct Case {
         const char* what;
-        FixtureSpec after;
+        FixtureLayout after;
     };
     const Case cases[] = {
         {"a block more",
@@ -117,13 +117,13 @@ TEST_F(IslandProgressTest, ChangedIslandContentSetsTheStoredStateAside) {
 }
 
 TEST_F(IslandProgressTest, PartlyBuiltSitesGoFirstAndTheLastSiteStaysBehindEveryOther) {
-    const FixtureSpec spec{.sites = {{.index = 0, .isRoof = true},
-                                     {.index = 1, .isRoof = true},
-                                     {.index = 2, .isRoof = true},
-                                     {.index = 9, .isRoof = true}},
-                           .boats = {{}},
-                           .economy = true};
-    Start(spec);
+    const FixtureLayout layout{.sites = {{.index = 0, .isRoof = true},
+                                         {.index = 1, .isRoof = true},
+                                         {.index = 2, .isRoof = true},
+                                         {.index = 9, .isRoof = true}},
+                               .boats = {{}},
+                               .economy = true};
+    Start(layout);
     IslandProgress state = manager->Progress();
     Quit();
     state.sites[0] = {2, 2, true};
@@ -131,7 +131,7 @@ TEST_F(IslandProgressTest, PartlyBuiltSitesGoFirstAndTheLastSiteStaysBehindEvery
     state.sites[3] = {2, 1, false};
     Store(state);
 
-    Start(spec);
+    Start(layout);
     EXPECT_EQ(manager->housePath, (std::vector<HousePath*>{sites[2].site, sites[1].site, sites[3].site}));
     EXPECT_EQ(manager->restoredFinishedSites(), 1);
     EXPECT_EQ(manager->restoredSites(), 3);
@@ -150,10 +150,10 @@ TEST_F(IslandProgressTest, PartlyBuiltSitesGoFirstAndTheLastSiteStaysBehindEvery
 }
 
 TEST_F(IslandProgressTest, AFinishedLastSiteOffersTheNextWorldAgain) {
-    FixtureSpec spec{.sites = {{.index = 8, .isRoof = true, .blocks = 3}, {.index = 9, .isRoof = true}},
-                     .boats = {{}},
-                     .upgradePanel = true};
-    Start(spec);
+    FixtureLayout layout{.sites = {{.index = 8, .isRoof = true, .blocks = 3}, {.index = 9, .isRoof = true}},
+                         .boats = {{}},
+                         .upgradePanel = true};
+    Start(layout);
     IslandProgress state = manager->Progress();
     Quit();
     // The last site finished while another worker was still on site 8: the quit came before the offer.
@@ -161,7 +161,7 @@ TEST_F(IslandProgressTest, AFinishedLastSiteOffersTheNextWorldAgain) {
     state.sites[1] = {2, 2, true};
     Store(state);
 
-    Start(spec);
+    Start(layout);
     EXPECT_TRUE(manager->worldCompleted());
     EXPECT_TRUE(particle->activeSelf());
     EXPECT_EQ(manager->housePath, (std::vector<HousePath*>{sites[0].site}));

@@ -23,7 +23,7 @@ namespace workers_test {
 inline constexpr float kFrame = 1.0f / 30.0f;
 inline constexpr const char* kScene = "WorkersFixture";
 
-struct SiteSpec {
+struct SiteLayout {
     int index = 0;
     bool isRoof = false;
     bool hasDoor = false;
@@ -33,16 +33,16 @@ struct SiteSpec {
     bool endStair = false;
 };
 
-struct BoatSpec {
+struct BoatLayout {
     float boatSpeed = 4.0f;
     float delay = 1.0f;
 };
 
-struct FixtureSpec {
-    std::vector<SiteSpec> sites{};
+struct FixtureLayout {
+    std::vector<SiteLayout> sites{};
     int workers = 1;
     /// Boats, each bringing worker i; with boats the workers start hidden on them.
-    std::vector<BoatSpec> boats{};
+    std::vector<BoatLayout> boats{};
     bool economy = false;
     /// The upgrade panel with its next-world panel (brings the economy it reads).
     bool upgradePanel = false;
@@ -77,7 +77,7 @@ class WorkerFixture : public ::testing::Test {
     }
 
     /// Builds the fixture island in a fresh engine (the previous one, if any, goes first).
-    void Load(const FixtureSpec& layout,
+    void Load(const FixtureLayout& layout,
               std::unique_ptr<engine::PlayerPrefs> prefs = engine::PlayerPrefs::InMemory()) {
         engine_.reset();
         manager = nullptr;
@@ -147,7 +147,7 @@ class WorkerFixture : public ::testing::Test {
         return b;
     }
 
-    void Build(engine::Scene& s, const FixtureSpec& layout) {
+    void Build(engine::Scene& s, const FixtureLayout& layout) {
         manager = &s.Create("WorkerManager").AddComponent<WorkerManager>();
         // Workers stand at z = -2; the approach runs up to x = 1, the second approach on to x = 3.
         for (int i = 0; i < 3; ++i)
@@ -158,7 +158,7 @@ class WorkerFixture : public ::testing::Test {
         manager->pathFirstStone = firstPath;
         manager->pathToSecondStone = secondPath;
 
-        for (const SiteSpec& ss : layout.sites) {
+        for (const SiteLayout& ss : layout.sites) {
             const std::string id = "site" + std::to_string(ss.index);
             const float x = 5.0f + 4.0f * static_cast<float>(sites.size());
             engine::Material& unpainted = eng().materials[id + ".unpainted"];

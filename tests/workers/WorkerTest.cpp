@@ -53,7 +53,7 @@ TEST_F(WorkerTest, BuildsTheSectionsOfASiteInTheFixedOrderAndStopsWhereTheFlagsS
         SCOPED_TRACE(c.name);
         paintOrder.clear();
         animations.clear();
-        FixtureSpec layout{
+        FixtureLayout layout{
             .sites = {{.index = 0, .isRoof = c.isRoof, .hasDoor = c.hasDoor, .hasWindows = c.hasWindows}}};
         Load(layout);
         manager->AddToList(worker());
@@ -186,7 +186,7 @@ TEST_F(WorkerTest, DropShowsOnEveryThirdPaintStepAcrossSites) {
 TEST_F(WorkerTest, FirstFarSiteIsReachedOverTheSecondApproachPathOnce) {
     struct Case {
         const char* name;
-        std::vector<SiteSpec> sites;
+        std::vector<SiteLayout> sites;
         int secondWalks;  // times the worker walked the second approach path
     };
     const Case cases[] = {
@@ -196,7 +196,7 @@ TEST_F(WorkerTest, FirstFarSiteIsReachedOverTheSecondApproachPathOnce) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        FixtureSpec layout{.sites = c.sites};
+        FixtureLayout layout{.sites = c.sites};
         Load(layout);
         Worker& w = worker();
         manager->AddToList(w);
@@ -248,7 +248,7 @@ TEST_F(WorkerTest, FirstFarSiteIsReachedOverTheSecondApproachPathOnce) {
 TEST_F(WorkerTest, OnlyTheLastSiteFinishedWithNothingQueuedCompletesTheWorld) {
     struct Case {
         const char* name;
-        std::vector<SiteSpec> sites;
+        std::vector<SiteLayout> sites;
         bool completes;
     };
     const Case cases[] = {
@@ -263,7 +263,7 @@ TEST_F(WorkerTest, OnlyTheLastSiteFinishedWithNothingQueuedCompletesTheWorld) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        FixtureSpec layout{.sites = c.sites};
+        FixtureLayout layout{.sites = c.sites};
         Load(layout);
         manager->AddToList(worker());
         bool endStairShownAtHandOver = false;
@@ -297,8 +297,8 @@ TEST_F(WorkerTest, AFaultySiteIdlesItsWorkerWithOneErrorWhileTheOthersWorkOn) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        FixtureSpec layout{.sites = {{.index = 0, .isRoof = true}, {.index = 1, .isRoof = true}},
-                           .workers = 2};
+        FixtureLayout layout{.sites = {{.index = 0, .isRoof = true}, {.index = 1, .isRoof = true}},
+                             .workers = 2};
         Load(layout);
         manager->AddToList(worker(0));
         manager->AddToList(worker(1));
