@@ -21,6 +21,7 @@
 #include "engine/Engine.h"
 #include "scenes/GameScenes.h"
 #include "services/TenjinIntegration.h"
+#include "tests/common/Shell.h"
 #include "tests/common/TempDir.h"
 
 namespace {
@@ -36,12 +37,8 @@ Result Brannock(const std::string& env, const std::string& args, bool withStderr
     const std::string cmd = std::string(withStderr ? "exec 2>&1; " : "exec 2>/dev/null; ") +
                             "env -u BRANNOCK_REGION -u LC_ALL -u LC_MESSAGES LANG=C.UTF-8 " + env + " " +
                             BRANNOCK_BINARY + " " + args;
-    FILE* p = popen(cmd.c_str(), "r");
-    std::string out;
-    std::array<char, 4096> buf;
-    while (size_t n = fread(buf.data(), 1, buf.size(), p)) out.append(buf.data(), n);
-    const int status = pclose(p);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+    const testutil::ShellResult run = testutil::RunShell(cmd);
+    return {run.code, run.out};
 }
 
 nlohmann::json Report(const Result& r) {

@@ -10,6 +10,7 @@
 
 #include "app/DesktopServices.h"
 #include "services/PendingReminders.h"
+#include "tests/common/Shell.h"
 #include "tests/common/TempDir.h"
 
 namespace {
@@ -23,12 +24,8 @@ struct Result {
 Result Brannock(const std::string& args, bool withStderr = false) {
     std::string cmd =
         std::string(withStderr ? "exec 2>&1; " : "exec 2>/dev/null; ") + BRANNOCK_BINARY + " " + args;
-    FILE* p = popen(cmd.c_str(), "r");
-    std::string out;
-    std::array<char, 4096> buf;
-    while (size_t n = fread(buf.data(), 1, buf.size(), p)) out.append(buf.data(), n);
-    int status = pclose(p);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+    const testutil::ShellResult run = testutil::RunShell(cmd);
+    return {run.code, run.out};
 }
 
 TEST(NotificationsCliTest, ListsThePendingRemindersSoonestFirstInEitherSpelling) {

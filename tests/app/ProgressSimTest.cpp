@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "tests/common/Shell.h"
 #include "tests/common/TempDir.h"
 
 namespace {
@@ -16,13 +17,9 @@ namespace {
 nlohmann::json Sim(const std::filesystem::path& dir, const std::string& args) {
     const std::string cmd = std::string(BRANNOCK_BINARY) + " --data-dir " + dir.string() +
                             " sim --start-time 2026-12-22T10:00:00Z --report " + args + " 2>/dev/null";
-    FILE* p = popen(cmd.c_str(), "r");
-    std::string out;
-    std::array<char, 4096> buf;
-    while (size_t n = fread(buf.data(), 1, buf.size(), p)) out.append(buf.data(), n);
-    const int status = pclose(p);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << cmd;
-    return nlohmann::json::parse(out, nullptr, false);
+    const testutil::ShellResult run = testutil::RunShell(cmd);
+    EXPECT_EQ(run.code, 0) << cmd;
+    return nlohmann::json::parse(run.out, nullptr, false);
 }
 
 TEST(ProgressSimTest, AGreedyPlayerRestartingEveryFiveMinutesCompletesAWorldWithinThreeHours) {

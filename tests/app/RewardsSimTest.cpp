@@ -20,6 +20,7 @@
 #include "engine/Engine.h"
 #include "engine/Ui.h"
 #include "scenes/GameScenes.h"
+#include "tests/common/Shell.h"
 #include "tests/common/TempDir.h"
 
 namespace {
@@ -148,13 +149,9 @@ nlohmann::json Sim(const testutil::TempDir& dir, const std::string& args, int ex
         " sim --start-scene GamePlayVivara --start-time 2026-12-22T10:00:00Z --policy greedy "
         "--report " +
         args + " 2>/dev/null";
-    FILE* p = popen(cmd.c_str(), "r");
-    std::string out;
-    std::array<char, 4096> buf;
-    while (size_t n = fread(buf.data(), 1, buf.size(), p)) out.append(buf.data(), n);
-    const int status = pclose(p);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == expectCode) << cmd;
-    return nlohmann::json::parse(out, nullptr, false);
+    const testutil::ShellResult run = testutil::RunShell(cmd);
+    EXPECT_EQ(run.code, expectCode) << cmd;
+    return nlohmann::json::parse(run.out, nullptr, false);
 }
 
 TEST(RewardsSim, WithoutTheNewOptionsNoVideoIsWatchedAndTheDoublerStaysOff) {
@@ -206,13 +203,9 @@ TEST(RewardsSim, ABadVideoLoadTimeIsRefusedWithOneLine) {
     for (const char* bad : {"soon", "-1", "1e9", ""}) {
         SCOPED_TRACE(bad);
         const std::string cmd = std::string(BRANNOCK_BINARY) + " sim --rv-ready '" + bad + "' 2>&1";
-        FILE* p = popen(cmd.c_str(), "r");
-        std::string out;
-        std::array<char, 4096> buf;
-        while (size_t n = fread(buf.data(), 1, buf.size(), p)) out.append(buf.data(), n);
-        const int status = pclose(p);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << out;
-        EXPECT_NE(out.find("--rv-ready"), std::string::npos) << out;
+        const testutil::ShellResult run = testutil::RunShell(cmd);
+        EXPECT_EQ(run.code, 2) << run.out;
+        EXPECT_NE(run.out.find("--rv-ready"), std::string::npos) << run.out;
     }
 }
 

@@ -23,6 +23,7 @@
 #include "engine/PlayerPrefs.h"
 #include "engine/PrefsArchive.h"
 #include "engine/StoreBackup.h"
+#include "tests/common/Shell.h"
 #include "tests/common/TempDir.h"
 
 namespace {
@@ -295,13 +296,9 @@ TEST(SaveTransferTest, FailuresToReadOrWriteSayWhyAndLeaveTheSave) {
 
 // Runs a shell command line with brannock as `brannock`; stderr is folded into the output.
 Outcome Shell(const std::string& line) {
-    FILE* p = popen(
-        ("brannock() { " + std::string(BRANNOCK_BINARY) + " \"$@\"; }; " + line + " 2>&1").c_str(), "r");
-    std::string out;
-    std::array<char, 4096> buffer;
-    while (size_t n = fread(buffer.data(), 1, buffer.size(), p)) out.append(buffer.data(), n);
-    int status = pclose(p);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out, ""};
+    const testutil::ShellResult run =
+        testutil::RunShell("brannock() { " + std::string(BRANNOCK_BINARY) + " \"$@\"; }; " + line + " 2>&1");
+    return {run.code, run.out, ""};
 }
 
 TEST(SaveTransferCliTest, CarriesASaveThroughAPipeWithTheCommonOptionsOnEitherSide) {

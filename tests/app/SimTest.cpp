@@ -22,6 +22,7 @@
 #include "engine/PlayerPrefs.h"
 #include "engine/Ui.h"
 #include "scenes/GameScenes.h"
+#include "tests/common/Shell.h"
 #include "tests/common/TempDir.h"
 
 namespace {
@@ -29,13 +30,9 @@ namespace {
 nlohmann::json Sim(const std::filesystem::path& dir, const std::string& args) {
     std::string cmd = std::string(BRANNOCK_BINARY) + " --data-dir " + dir.string() +
                       " sim --start-time 2026-12-22T10:00:00Z --report " + args + " 2>/dev/null";
-    FILE* p = popen(cmd.c_str(), "r");
-    std::string out;
-    std::array<char, 4096> buf;
-    while (size_t n = fread(buf.data(), 1, buf.size(), p)) out.append(buf.data(), n);
-    int status = pclose(p);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << cmd;
-    return nlohmann::json::parse(out, nullptr, false);
+    const testutil::ShellResult run = testutil::RunShell(cmd);
+    EXPECT_EQ(run.code, 0) << cmd;
+    return nlohmann::json::parse(run.out, nullptr, false);
 }
 
 std::string ReadAll(const std::filesystem::path& f) {
