@@ -45,18 +45,8 @@ float FreeGemsTimer::StoredLength(float fallback) const {
 
 void FreeGemsTimer::InitializeTimer() {
     _gemsTimeInSec = StoredLength(_gemsTimeInSec);
-    const countdown::SavedStart saved =
-        countdown::ReadSavedStart(engine().prefs(), GemsRewardTime, engine().clock().Now(), Length());
-    switch (saved.kind) {
-        case countdown::SavedStart::Kind::None:
-            timer = Length();
-            break;
-        case countdown::SavedStart::Kind::Read:
-            timer = saved.left;
-            break;
-        case countdown::SavedStart::Kind::Rejected:
-            break;  // the time left stays as it was
-    }
+    timer = countdown::ResumeFromSavedStart(engine().prefs(), GemsRewardTime, engine().clock().Now(),
+                                            Length(), timer);
 }
 
 void FreeGemsTimer::SaveGemsTime() {

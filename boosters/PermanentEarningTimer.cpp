@@ -26,18 +26,8 @@ void PermanentEarningTimer::InitializeTimer() {
     if (prefs.HasKey(MaxEarningBoosterTime))
         _maxTimeInSec =
             prefs.GetFloatInRange(MaxEarningBoosterTime, _maxTimeInSec, 0.0f, kMaxDurationSeconds);
-    const countdown::SavedStart saved =
-        countdown::ReadSavedStart(prefs, BoosterRewardTime, engine().clock().Now(), Duration());
-    switch (saved.kind) {
-        case countdown::SavedStart::Kind::None:
-            timer = Duration();
-            break;
-        case countdown::SavedStart::Kind::Read:
-            timer = saved.left;
-            break;
-        case countdown::SavedStart::Kind::Rejected:
-            break;  // the time left stays as it was
-    }
+    timer =
+        countdown::ResumeFromSavedStart(prefs, BoosterRewardTime, engine().clock().Now(), Duration(), timer);
 }
 
 void PermanentEarningTimer::SaveBoosterTime() {

@@ -22,4 +22,18 @@ SavedStart ReadSavedStart(const engine::PlayerPrefs& prefs, std::string_view key
     return {SavedStart::Kind::Read, TimeLeft(*start, now, duration)};
 }
 
+TimeSpan ResumeFromSavedStart(const engine::PlayerPrefs& prefs, std::string_view key,
+                              const engine::DateTime& now, TimeSpan duration, TimeSpan current) {
+    const SavedStart saved = ReadSavedStart(prefs, key, now, duration);
+    switch (saved.kind) {
+        case SavedStart::Kind::None:
+            return duration;
+        case SavedStart::Kind::Read:
+            return saved.left;
+        case SavedStart::Kind::Rejected:
+            break;
+    }
+    return current;
+}
+
 }  // namespace countdown

@@ -29,4 +29,9 @@ struct SavedStart {
 SavedStart ReadSavedStart(const engine::PlayerPrefs& prefs, std::string_view key, const engine::DateTime& now,
                           TimeSpan duration);
 
+/// The time left of a countdown of `duration` that resumes from the moment under `key`: the whole duration
+/// when none is stored, `current` when the stored value is rejected.
+TimeSpan ResumeFromSavedStart(const engine::PlayerPrefs& prefs, std::string_view key,
+                              const engine::DateTime& now, TimeSpan duration, TimeSpan current);
+
 }  // namespace countdown
