@@ -334,6 +334,20 @@ const std::vector<Hostile>& Table() {
         t.push_back({"gdpr_accepted", "negative", Int(-1), true, true, true});
         t.push_back({"gdpr_accepted", "text", Text("yes"), true, true, true});
         t.push_back({"gdpr_accepted", "1: accepted", Int(1), false, true, true});
+
+        // Start-up counters: the reminder day slots count 1 to 7, the session count stops short of
+        // overflowing; all are written again at each start.
+        for (const char* key : {"dayPassed", "dayPassedAndroid"}) {
+            t.push_back({key, "0", Int(0), true, true, true});
+            t.push_back({key, "8", Int(8), true, true, true});
+            t.push_back({key, "text", Text("3"), true, true, true});
+            t.push_back({key, "7: the last slot", Int(7), false, true, true});
+        }
+        t.push_back({"session_count", "negative", Int(-3), true, true, true});
+        t.push_back(
+            {"session_count", "the highest int", Int(std::numeric_limits<int32_t>::max()), true, true, true});
+        t.push_back({"session_count", "a float", Float(2.0f), true, true, true});
+        t.push_back({"launch_date", "an int", Int(20261224), true, true, true});
         return t;
     }();
     return table;
