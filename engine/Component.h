@@ -5,6 +5,9 @@
 //   OnEnable   each time it becomes enabled and active (right after OnCreate the first time)
 //   OnStart    once, at the start of the first frame after it was first enabled
 //   OnUpdate   every frame while enabled, only for components that set `stepsEveryFrame`
+//   OnBeforeDraw  before each drawn picture (Engine::PrepareDraw), for started, enabled components that set
+//              `preparesDraw`; headless runs draw nothing and never call it. Presentation only: what it
+//              writes is read by drawing alone, never by game logic
 //   OnDisable  each time it stops being enabled and active (also before OnDestroy)
 //   OnDestroy  once, at the end of the frame in which it or its object was destroyed
 //
@@ -50,13 +53,17 @@ class Component {
   protected:
     Component() = default;
     // Copies carry configuration only; engine bookkeeping starts fresh.
-    Component(const Component& other) : stepsEveryFrame(other.stepsEveryFrame), enabled_(other.enabled_) {}
+    Component(const Component& other)
+        : stepsEveryFrame(other.stepsEveryFrame),
+          preparesDraw(other.preparesDraw),
+          enabled_(other.enabled_) {}
     Component& operator=(const Component&) = delete;
 
     virtual void OnCreate() {}
     virtual void OnEnable() {}
     virtual void OnStart() {}
     virtual void OnUpdate(float /*dt*/) {}
+    virtual void OnBeforeDraw() {}
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     virtual void OnPause(bool /*paused*/) {}
@@ -66,6 +73,8 @@ class Component {
 
     /// Set in the constructor by components that have per-frame work; only those are stepped.
     bool stepsEveryFrame = false;
+    /// Set in the constructor by components that place what only a drawn picture needs; see OnBeforeDraw.
+    bool preparesDraw = false;
 
   private:
     friend class Engine;

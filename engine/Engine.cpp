@@ -221,6 +221,8 @@ void Engine::DestroyComponentNow(Component& c) {
     if (c.startQueued_) std::erase(startQueue_, &c);
     auto it = std::lower_bound(stepped_.begin(), stepped_.end(), &c, CreatedBefore);
     if (it != stepped_.end() && *it == &c) stepped_.erase(it);
+    auto dp = std::lower_bound(drawPrepared_.begin(), drawPrepared_.end(), &c, CreatedBefore);
+    if (dp != drawPrepared_.end() && *dp == &c) drawPrepared_.erase(dp);
     c.life_.reset();
 }
 
@@ -454,6 +456,17 @@ SceneObject* Engine::Find(std::string_view name, bool includeInactive) const {
 
 // ---- the frame -------------------------------------------------------------------------------
 
+void Engine::PrepareDraw() {
+    CallbackScope scope(*this);
+    // A copy: a component's call may not change the tree, but a contained error must not leave us walking a
+    // list that moved.
+    const std::vector<Component*> list = drawPrepared_;
+    for (Component* c : list) {
+        if (!c->enableDelivered_ || c->destroyed_ || c->Doomed()) continue;
+        Contained(*c, "OnBeforeDraw", [c] { c->OnBeforeDraw(); });
+    }
+}
+
 void Engine::Frame(float dt) {
     inFrame_ = true;
     time.deltaTime = dt;
@@ -487,6 +500,9 @@ void Engine::Frame(float dt) {
         Contained(*c, "OnStart", [c] { c->OnStart(); });
         if (c->stepsEveryFrame && !c->destroyed_)
             stepped_.insert(std::upper_bound(stepped_.begin(), stepped_.end(), c, CreatedBefore), c);
+        if (c->preparesDraw && !c->destroyed_)
+            drawPrepared_.insert(
+                std::upper_bound(drawPrepared_.begin(), drawPrepared_.end(), c, CreatedBefore), c);
     }
     starting_.clear();
 

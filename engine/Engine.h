@@ -11,6 +11,9 @@
 //      asked for are built; one that is ready and whose activation is allowed is activated; a requested
 //      scene load replaces the scenes
 //
+// Before it draws a picture, the window calls PrepareDraw: OnBeforeDraw of every started, enabled component
+// that sets `preparesDraw`, in creation order. Headless runs never draw, so they never pay for it.
+//
 // An exception that escapes a component's callback (its lifecycle, its messages, its delayed calls and
 // routines, a tween's callbacks) ends that call only: the engine writes one error line naming the
 // component and the callback, and the frame goes on.
@@ -167,6 +170,9 @@ class Engine {
     void SendQuit();
     /// The platform is low on memory.
     void SendLowMemory();
+    /// Runs OnBeforeDraw of every started, enabled component that prepares drawing, in creation order. Called
+    /// by whoever draws, between frames; the tree is not changed while it runs.
+    void PrepareDraw();
     /// Components that step every frame (for benchmarks and diagnostics).
     size_t steppedCount() const { return stepped_.size(); }
     /// Every scene, the persistent one first, activated ones only.
@@ -230,6 +236,7 @@ class Engine {
     std::vector<Component*> startQueue_;
     std::vector<Component*> starting_;  // the start pass's list; kept to reuse its storage
     std::vector<Component*> stepped_;
+    std::vector<Component*> drawPrepared_;  // started components with `preparesDraw`, in creation order
     std::vector<Ref<SceneObject>> destroyQueue_;
     std::vector<Ref<Component>> destroyComponentQueue_;
     uint64_t nextSeq_ = 1;

@@ -8,7 +8,7 @@
 
 namespace engine {
 
-void MaskPlane::OnUpdate(float) {
+void MaskPlane::Apply() {
     SceneObject& p = plane ? *plane : object();
     Vec3 pos = p.position();
     Vec3 n = p.up();

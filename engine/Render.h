@@ -84,18 +84,22 @@ class ParticleSystem : public CopyableComponent<ParticleSystem> {
     }
 };
 
-/// Drives the reveal of a list of materials by a plane object's position and normal, every frame.
+/// Drives the reveal of a list of materials by a plane object's position and normal, before each drawn
+/// picture (only drawing reads the reveal).
 class MaskPlane : public Component {
   public:
-    MaskPlane() { stepsEveryFrame = true; }
+    MaskPlane() { preparesDraw = true; }
     /// The plane; this component's own object when null.
     SceneObject* plane = nullptr;
     /// The materials whose reveal it drives.
     std::vector<Material*> materials;
     void SetMaterials(std::vector<Material*> m) { materials = std::move(m); }
 
+    /// Writes the plane into the materials now.
+    void Apply();
+
   protected:
-    void OnUpdate(float dt) override;
+    void OnBeforeDraw() override { Apply(); }
 };
 
 /// A perspective camera; the one tagged "MainCamera" is the main camera.

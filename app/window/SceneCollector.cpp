@@ -84,6 +84,7 @@ size_t SceneFrame::InstanceCount() const {
 }
 
 void SceneCollector::Collect(engine::Engine& engine, float aspect, SceneFrame& out) {
+    engine.PrepareDraw();
     ++frame_;
     now_ = engine.time.time;
     for (auto* lists : {&out.opaque, &out.cut, &out.transparent, &out.transparentCut})

@@ -58,8 +58,9 @@ class SceneCollector {
     /// Where the sea is drawn: a square this wide, just below y = 0.
     static constexpr float kSeaSize = 1200.0f;
 
-    /// Fills `out` with the camera and every visible renderer and particle of `engine` at its game time.
-    /// `aspect` is width over height of the view.
+    /// Fills `out` with the camera and every visible renderer and particle of `engine` at its game time,
+    /// after letting the scene place what only a picture needs (Engine::PrepareDraw). `aspect` is width over
+    /// height of the view.
     void Collect(engine::Engine& engine, float aspect, SceneFrame& out);
 
   private:

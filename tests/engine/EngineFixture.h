@@ -27,9 +27,10 @@ struct Journal {
 /// Records its lifecycle; each hook runs after its line is written.
 class Probe : public engine::CopyableComponent<Probe> {
   public:
-    Probe(Journal* journal, std::string name, bool steps = false)
+    Probe(Journal* journal, std::string name, bool steps = false, bool draws = false)
         : journal_(journal), name_(std::move(name)) {
         stepsEveryFrame = steps;
+        preparesDraw = draws;
     }
     const std::string& name() const { return name_; }
 
@@ -44,6 +45,7 @@ class Probe : public engine::CopyableComponent<Probe> {
         ++updates;
         Note("Update", onUpdate);
     }
+    void OnBeforeDraw() override { Note("BeforeDraw", nullptr); }
     void OnDisable() override { Note("Disable", onDisable); }
     void OnDestroy() override { Note("Destroy", onDestroy); }
     void OnPause(bool paused) override { Note(paused ? "Pause(1)" : "Pause(0)", nullptr); }

@@ -98,6 +98,33 @@ TEST_F(LifecycleTest, DestroyedDuringTheFrameIsSkippedAfterwards) {
     }
 }
 
+// Only what a picture needs runs before drawing, never in a frame: a headless run skips it whole.
+TEST_F(LifecycleTest, BeforeDrawReachesStartedEnabledComponentsThatAskInCreationOrder) {
+    Load("Draw", [&](Scene& s) {
+        SceneObject& a = s.Create("a");
+        a.AddComponent<Probe>(&journal, "A", false, true);
+        a.AddComponent<Probe>(&journal, "B");
+        s.Create("c").AddComponent<Probe>(&journal, "C", true, true);
+    });
+    journal.Take();
+    eng.PrepareDraw();
+    EXPECT_EQ(journal.Take(), Lines{}) << "not started yet";
+    Frames(3);
+    EXPECT_EQ(journal.Take(), (Lines{"A:Start", "B:Start", "C:Start", "C:Update", "C:Update", "C:Update"}));
+    eng.PrepareDraw();
+    EXPECT_EQ(journal.Take(), (Lines{"A:BeforeDraw", "C:BeforeDraw"}));
+
+    eng.Find("c")->SetActive(false);
+    eng.Destroy(*eng.Find("a"));
+    eng.PrepareDraw();
+    EXPECT_EQ(journal.Take(), (Lines{"C:Disable"})) << "a doomed or hidden component is not prepared";
+    Frames(1);
+    journal.Take();
+    eng.Find("c", true)->SetActive(true);
+    eng.PrepareDraw();
+    EXPECT_EQ(journal.Take(), (Lines{"C:Enable", "C:BeforeDraw"}));
+}
+
 TEST_F(LifecycleTest, OnlyAnEnabledComponentIsDisabledBeforeItIsDestroyed) {
     struct Case {
         const char* what;
