@@ -91,10 +91,7 @@ void GameManager::InitGameData() {
         // Gems carry over into a new world.
         totalDiamonds = DataManager::TotalDiamonds();
         DataManager::IsFirstTimeStart(1);
-        // A new world: its island starts unbuilt, and welcome-back money of the last world goes with the
-        // rest of its economy.
-        if (auto* island = WorkerManager::Instance.get())
-            island->StartNewWorld(DataManager::IslandProgressState());
+        // A new world: welcome-back money of the last world goes with the rest of its economy.
         DataManager::PendingOfflineEarnings(Money());
         SpawnBoat();
         SaveData();

@@ -1,5 +1,9 @@
 #include "scenes/GameScenes.h"
 
+#include "scenes/Content.h"
+#include "scenes/IslandData.h"
+#include "services/Preferences.h"
+
 namespace scenes {
 namespace {
 
@@ -24,6 +28,17 @@ constexpr SceneEntry kScenes[] = {
 
 }  // namespace
 
+const std::vector<std::string>& IslandFiles() {
+    static const std::vector<std::string> files = {"island.json", "island_2.json", "island_3.json"};
+    return files;
+}
+
+const std::string& IslandFileOf(int32_t world) {
+    const auto& files = IslandFiles();
+    const int32_t turn = world < 1 ? 0 : (world - 1) % static_cast<int32_t>(files.size());
+    return files[static_cast<size_t>(turn)];
+}
+
 void RegisterAll(engine::Engine& engine) {
     for (const SceneEntry& e : kScenes) engine.RegisterScene(e.name, e.build);
 }
@@ -46,6 +61,11 @@ void CheckContent(engine::Engine& engine) {
         engine::Scene scratch(engine, e.name);
         e.build(scratch);
     }
+    // The gameplay scene built above holds this world's island only; the others come in later worlds. Each
+    // island is large enough for its parse to show in the start time, so this world's is not parsed twice.
+    const std::string& built = IslandFileOf(Preferences::Instance().World());
+    for (const std::string& file : IslandFiles())
+        if (file != built) ParseIsland(content::Read(file), file);
 }
 
 }  // namespace scenes

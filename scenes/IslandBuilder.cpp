@@ -1,6 +1,6 @@
-// Builds the island from island.json: scenery, the ten sites with their blocks and props, the approach
-// paths, the boats with their workers, the work-site owner, the camera rig, the tap feedback, the reward
-// effects and the game's sounds.
+// Builds the island from the world's island file: scenery, the ten sites with their blocks and props, the
+// approach paths, the boats with their workers, the work-site owner, the camera rig, the tap feedback, the
+// reward effects and the game's sounds.
 #include <map>
 #include <memory>
 #include <string>
@@ -12,6 +12,7 @@
 #include "scenes/Content.h"
 #include "scenes/GameScenes.h"
 #include "scenes/IslandData.h"
+#include "services/Preferences.h"
 #include "workers/Block.h"
 #include "workers/BoatScript.h"
 #include "workers/CameraTouchScript.h"
@@ -31,7 +32,6 @@ namespace {
 
 using engine::SceneObject;
 
-constexpr const char* kIslandFile = "island.json";
 // The reward fly-ins draw over the main screen (0) and under the loading overlay (100).
 constexpr int kEffectsSortOrder = 50;
 
@@ -453,7 +453,8 @@ class IslandBuilder {
 
 void BuildIsland(engine::Scene& scene) {
     // A content error propagates: the game refuses to start on an island it cannot build.
-    const IslandData island = ParseIsland(content::Read(kIslandFile), kIslandFile);
+    const std::string& file = IslandFileOf(Preferences::Instance().World());
+    const IslandData island = ParseIsland(content::Read(file), file);
     IslandBuilder(scene, island).Build();
 }
 

@@ -1,5 +1,6 @@
 #include "services/Preferences.h"
 
+#include <algorithm>
 #include <limits>
 #include <variant>
 #include <vector>
@@ -99,7 +100,7 @@ const std::vector<Row>& Rows() {
         Whole("is_new_android_review", &Preferences::is_new_android_review, 0, kIntMin, kIntMax),
         Whole("is_hint_text", &Preferences::is_hint_text, 1, kIntMin, kIntMax),
         Whole("is_ShinnyEffectOnAdsButton", &Preferences::is_ShinnyEffectOnAdsButton, 0, kIntMin, kIntMax),
-        Whole("world_index", &Preferences::world_index, 0, kIntMin, kIntMax),
+        Whole("world_index", &Preferences::world_index, 0, 0, Preferences::kMaxWorldIndex),
         Whole("next_world_total_procedures", &Preferences::next_world_total_procedures, 10, kIntMin, kIntMax),
         Whole("is_smart_tutorial", &Preferences::is_smart_tutorial, 0, kIntMin, kIntMax),
         Whole("is_free_gems_timer_card_active", &Preferences::is_free_gems_timer_card_active, 0, kIntMin,
@@ -167,6 +168,11 @@ void Preferences::Reset() {
     prefs_.DeleteAll();
     prefs_.Save();
     Load();
+}
+
+void Preferences::MoveToNextWorld() {
+    world_index = std::min(world_index + 1, kMaxWorldIndex);
+    prefs_.SetInt("world_index", world_index);
 }
 
 float Preferences::UnlockTime() const {

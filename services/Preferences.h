@@ -122,6 +122,14 @@ class Preferences {
     int32_t MaxStorageLoaders() const { return _max_storage_loaders; }
     void SetMaxStorageLoaders(int32_t v) { _max_storage_loaders = v; }
 
+    /// The highest "world_index": world numbers then run from 1 to a billion.
+    static constexpr int32_t kMaxWorldIndex = 999'999'999;
+    /// Which world of the player's this is, from 1: one more than the worlds moved on from ("world_index").
+    int32_t World() const { return world_index + 1; }
+    /// The move to the next world: one world on (the last world stays the last), written to the store but not
+    /// flushed; the next flush, at the latest the new world's first economy save, keeps it.
+    void MoveToNextWorld();
+
     // Values that live only in the store: every get reads the key, every set writes it (not flushed).
 
     /// "UnlockTime", 0 when absent.

@@ -1,5 +1,6 @@
-// The pass-through step of the move to the next world: marks the save for a first start and reloads
-// the gameplay scene, so the economy starts afresh while gems and the level carry over.
+// The pass-through step of the move to the next world: counts one world on, marks the save for a first start
+// and reloads the gameplay scene, so the next island is built and the economy starts afresh while gems and
+// the level carry over.
 #pragma once
 #include "engine/Engine.h"
 

@@ -150,6 +150,11 @@ std::string IslandProgress::ToJson() const {
 }
 
 std::string IslandProgress::Mismatch(const IslandProgress& content) const {
+    // The worlds' islands share block names, so a state of another world could pass every check below.
+    // Saves made before each world had its island of its own counted their worlds here alone, all on the
+    // first island, and never moved "world_index" on: their state meets world 1, which takes it as its own.
+    if (world != content.world && content.world != 1)
+        return "kept for world " + std::to_string(world) + ", this is world " + std::to_string(content.world);
     if (sites.size() != content.sites.size())
         return "taken on an island of " + std::to_string(sites.size()) + " sites, this one has " +
                std::to_string(content.sites.size());

@@ -5,8 +5,9 @@
 //   {"version":1,"world":2,"layout":"9a3f0c1d22e4b871",
 //    "sites":[{"blocks":215,"painted":215,"finished":true},{"blocks":256,"painted":40,"finished":false}]}
 //
-// `blocks` and `layout` say which island the state belongs to, so that a state taken on other content (a
-// changed island file, another build of the game) is recognised and set aside instead of misapplied.
+// `world`, `blocks` and `layout` say which island the state belongs to, so that a state taken in another
+// world or on other content (a changed island file, another build of the game) is recognised and set aside
+// instead of misapplied.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -41,7 +42,7 @@ class IslandProgress {
         friend bool operator==(const Site&, const Site&) = default;
     };
 
-    /// Which world of the player's this island is, from 1.
+    /// Which world of the player's the state was taken in, from 1 (one more than "world_index" then).
     int32_t world = 1;
     /// The fingerprint of the island content: 16 lower-case hex digits.
     std::string layout;
@@ -53,8 +54,9 @@ class IslandProgress {
     static std::optional<IslandProgress> Parse(std::string_view text, std::string& why);
     /// The stored form, which Parse reads back equal.
     std::string ToJson() const;
-    /// Why this state does not belong to the island `content` describes (another layout, another number of
-    /// sites, a site with another number of blocks); empty when it does.
+    /// Why this state does not belong to the island `content` describes (another world, another layout,
+    /// another number of sites, a site with another number of blocks); empty when it does. Any world's state
+    /// may belong to world 1: that is where saves from before the worlds had islands of their own stand.
     std::string Mismatch(const IslandProgress& content) const;
 
     /// The island `sites` as they stand, with their blocks, painted blocks and finished flags, under the

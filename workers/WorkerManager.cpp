@@ -4,6 +4,7 @@
 
 #include "economy/DataManager.h"
 #include "economy/GamePlayGui.h"
+#include "services/Preferences.h"
 #include "workers/BoatScript.h"
 #include "workers/HousePath.h"
 #include "workers/Worker.h"
@@ -14,11 +15,15 @@ constexpr float kRiseSeconds = 5.0f;
 constexpr float kNextWorldDelay = 2.0f;
 }  // namespace
 
+// Every world the store can count can mark the island it kept.
+static_assert(Preferences::kMaxWorldIndex + 1 == IslandProgress::kMaxWorld);
+
 engine::Ref<WorkerManager> WorkerManager::Instance;
 
 void WorkerManager::OnCreate() {
     Instance = this;
     sites_ = housePath;
+    world_ = Preferences::Instance().World();
 }
 
 void WorkerManager::OnUpdate(float) {
@@ -93,7 +98,6 @@ void WorkerManager::ShowNextWorld() {
 
 void WorkerManager::RestoreProgress(const std::optional<IslandProgress>& stored) {
     if (!stored) return;
-    world_ = stored->world;
     if (const std::string why = stored->Mismatch(IslandProgress::Of(sites_, world_, Layout()));
         !why.empty()) {
         DataManager::SetAsideIslandProgress(why + "; the island starts unbuilt");
@@ -123,10 +127,6 @@ void WorkerManager::RestoreProgress(const std::optional<IslandProgress>& stored)
     // The last site was finished before the quit, and with it the island: the celebration and the offer of
     // the next world come again.
     if (completed) CompleteGame();
-}
-
-void WorkerManager::StartNewWorld(const std::optional<IslandProgress>& stored) {
-    world_ = stored ? std::min(stored->world + 1, IslandProgress::kMaxWorld) : 1;
 }
 
 IslandProgress WorkerManager::Progress() const {

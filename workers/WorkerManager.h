@@ -51,14 +51,12 @@ class WorkerManager : public engine::Component {
     /// Puts the island back as the save left it, on a resumed start before any worker has arrived: painted
     /// blocks show their final look, finished sites leave the queue, partly built ones go to its front (in
     /// authored order, the last site always behind every other), and a finished last site starts the
-    /// completion again. A state taken on other island content is set aside with one log line, and the
-    /// island starts unbuilt. Nothing happens without a stored state.
+    /// completion again. A state taken in another world or on other island content is set aside with one
+    /// log line, and the island starts unbuilt. Nothing happens without a stored state.
     void RestoreProgress(const std::optional<IslandProgress>& stored);
-    /// Starts the island of a new world: nothing built, numbered one after the stored state's world.
-    void StartNewWorld(const std::optional<IslandProgress>& stored);
     /// The island's progress as it stands, for the economy save.
     IslandProgress Progress() const;
-    /// Which world of the player's this island is, from 1.
+    /// Which world of the player's this island is, from 1 (the kept world number, "world_index", plus one).
     int32_t world() const { return world_; }
     /// What the latest restore brought back: sites with any progress, of those the finished ones, and
     /// painted blocks.

@@ -104,6 +104,15 @@ Store FreeGemsLocked(Store damage) {
     };
 }
 
+// A kept island of world 1 in a save of world 3.
+constexpr const char* kWorld1Island = R"({"version":1,"world":1,"layout":"0000000000000000","sites":[]})";
+Store InWorld3(Store damage) {
+    return [damage](engine::PlayerPrefs& p, const std::string& key) {
+        p.SetInt("world_index", 2);
+        damage(p, key);
+    };
+}
+
 // A world a few minutes in, with every key the game reads.
 void StoreResumedGame(engine::PlayerPrefs& p) {
     p.SetInt("IsFirstTimeStart", 1);
@@ -270,6 +279,15 @@ const std::vector<Hostile>& Table() {
                      Text(R"({"version":1,"world":1,"layout":"0000000000000000",)"
                           R"("sites":[{"blocks":2,"painted":3,"finished":false}]})"),
                      true});
+        t.push_back(
+            {"IslandProgress", "kept in world 1, met in world 3", InWorld3(Text(kWorld1Island)), true});
+
+        // The world number picks the island.
+        t.push_back({"world_index", "negative", Int(-1), true});
+        t.push_back({"world_index", "the highest int", Int(kIntMax), true});
+        t.push_back({"world_index", "text", Text("2"), true});
+        t.push_back({"world_index", "a float", Float(2.0f), true});
+        t.push_back({"world_index", "world 3", Int(2), false});
         t.push_back({"LastSaveMoment", "not a moment", Text("yesterday"), true});
         t.push_back({"LastSaveMoment", "an int", Int(5), true});
         t.push_back(

@@ -1,7 +1,8 @@
 // `brannock sim` saving often (restarts, a pause with focus loss, purchases), killed with SIGKILL at random
 // moments and started again after each kill. After every kill the store must open, pass SQLite's integrity
 // check and hold exactly the last save that completed, or the one under way when the kill came: the store
-// frames each write to the file with "prefs: saving <digest>" and "prefs: saved <digest>" in the log.
+// frames each write to the file with "prefs: saving <digest>" and "prefs: saved <digest>" in the log. The
+// kept island must always belong to the kept world number.
 // BRANNOCK_SOAK=1 (make soak) runs hundreds of kills instead of a few dozen.
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -27,6 +28,7 @@
 #include "engine/Log.h"
 #include "engine/PlayerPrefs.h"
 #include "tests/common/TempDir.h"
+#include "workers/IslandProgress.h"
 
 extern char** environ;
 
@@ -184,7 +186,13 @@ TEST(KillTest, EveryKillLeavesTheLastSaveThatCompleted) {
     testutil::TempDir dir("kill");
     const fs::path file = dir / "prefs.sqlite";
     SaveRecord record(dir / "brannock.log");
-    record.Settle(engine::PlayerPrefs::InMemory()->Digest());
+    {
+        // The runs play the second world, so that every save holds a world number and that world's island.
+        auto prefs = engine::PlayerPrefs::Open(dir.path());
+        prefs->SetInt("world_index", 1);
+        ASSERT_TRUE(prefs->Save());
+        record.Settle(prefs->Digest());
+    }
     int landedInSave = 0, heldTheSaveUnderWay = 0;
     std::set<std::string> states;
 
@@ -239,6 +247,18 @@ TEST(KillTest, EveryKillLeavesTheLastSaveThatCompleted) {
         for (const engine::LogLine& line : engine::GetLog().Lines())
             EXPECT_NE(line.level, engine::LogLevel::Error) << line.text;
         const std::string digest = prefs->Digest();
+        // The kept island is of the kept world, or of the world before it while the first start of the next
+        // one is still to come.
+        const int32_t worldIndex = prefs->GetInt("world_index", -1);
+        EXPECT_GE(worldIndex, 1) << "the world number went back";
+        if (const std::string text = prefs->GetString("IslandProgress"); !text.empty()) {
+            std::string why;
+            const std::optional<IslandProgress> island = IslandProgress::Parse(text, why);
+            ASSERT_TRUE(island) << why;
+            const bool nextWorldDue = prefs->GetInt("IsFirstTimeStart", 0) == 0;
+            EXPECT_TRUE(island->world == worldIndex + 1 || (nextWorldDue && island->world == worldIndex))
+                << "island of world " << island->world << " kept in world " << worldIndex + 1;
+        }
         if (record.inFlight) {
             ++landedInSave;
             heldTheSaveUnderWay += digest == *record.inFlight;

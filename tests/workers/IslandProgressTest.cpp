@@ -116,6 +116,48 @@ TEST_F(IslandProgressTest, ChangedIslandContentSetsTheStoredStateAside) {
     }
 }
 
+// The worlds' islands may hold the same blocks, so the world a state was kept in must be the one it meets.
+TEST_F(IslandProgressTest, AStateKeptInAnotherWorldIsSetAside) {
+    struct Case {
+        const char* what;
+        int32_t keptIn, worldIndex;
+        bool setAside;
+    };
+    const Case cases[] = {
+        {"world 1", 1, 0, false},
+        {"world 2", 2, 1, false},
+        {"world 1's state in world 3", 1, 2, true},
+        {"world 3's state in world 2", 3, 1, true},
+        // Before each world had an island of its own, the kept state alone counted the worlds, all of them
+        // played on the first island, and the world number stayed 0.
+        {"a state counted to world 3 on the first island", 3, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Start(kHouseAndRoof);
+        IslandProgress state = manager->Progress();
+        Quit();
+        state.world = c.keptIn;
+        state.sites[0].painted = 3;
+        Store(state);
+        eng().prefs().SetInt("world_index", c.worldIndex);
+        ASSERT_TRUE(eng().prefs().Save());
+
+        engine::GetLog().Clear();
+        Start(kHouseAndRoof);
+        EXPECT_EQ(manager->world(), c.worldIndex + 1);
+        EXPECT_EQ(engine::GetLog().Count(kSetAside), c.setAside ? 1u : 0u);
+        EXPECT_EQ(sites[0].site->paintedBlocks(), c.setAside ? 0 : 3);
+        Quit();
+        // The save names this world, whatever the state before it said.
+        const std::optional<IslandProgress> saved = Stored();
+        ASSERT_TRUE(saved);
+        EXPECT_EQ(saved->world, c.worldIndex + 1);
+        eng().prefs().DeleteAll();
+        ASSERT_TRUE(eng().prefs().Save());
+    }
+}
+
 TEST_F(IslandProgressTest, PartlyBuiltSitesGoFirstAndTheLastSiteStaysBehindEveryOther) {
     const FixtureLayout layout{.sites = {{.index = 0, .isRoof = true},
                                          {.index = 1, .isRoof = true},
@@ -175,7 +217,9 @@ TEST_F(IslandProgressTest, ANewWorldStartsItsIslandUnbuiltUnderTheNextWorldNumbe
     state.world = 4;
     state.sites[0].painted = 5;
     Store(state);
-    eng().prefs().SetInt("IsFirstTimeStart", 0);  // what the move to the next world leaves
+    // What the move on from world 4 leaves.
+    eng().prefs().SetInt("world_index", 4);
+    eng().prefs().SetInt("IsFirstTimeStart", 0);
     ASSERT_TRUE(eng().prefs().Save());
 
     Start(kHouseAndRoof);
