@@ -344,7 +344,7 @@ void DesktopRewardedVideo::OpenOverlay(const engine::Ref<RewardedVideoPlacement>
     auto& closeImage = close.AddComponent<engine::Image>();
     closeImage.size = closeImage.nativeSize = {420, 130};
     closeImage.sprite = "button_grey";
-    closeImage.color = {0.55f, 0.55f, 0.55f, 1};
+    closeImage.color = {0.45f, 0.45f, 0.45f, 1};
     auto& closeButton = close.AddComponent<engine::Button>();
     closeButton.size = {420, 130};
     AddLabel(engine_, close, "RewardedVideoCloseLabel", {0, 0}, {400, 120}, "Close", 52);

@@ -59,6 +59,17 @@ struct ScreenBox {
     float Height() const { return max.y - min.y; }
 };
 
+std::vector<std::string_view> Lines(std::string_view all) {
+    std::vector<std::string_view> lines;
+    for (size_t start = 0;;) {
+        size_t nl = all.find('\n', start);
+        lines.push_back(all.substr(start, nl == std::string_view::npos ? all.npos : nl - start));
+        if (nl == std::string_view::npos) break;
+        start = nl + 1;
+    }
+    return lines;
+}
+
 ScreenBox ToScreen(const Letterbox& box, const engine::Rect& r) {
     engine::Vec2 a = box.ToWindow({r.x, r.y});
     engine::Vec2 b = box.ToWindow({r.x + r.w, r.y + r.h});
@@ -158,6 +169,24 @@ bool UiPainter::LoadFonts(const char* ttfPath, float pixelScale) {
     return found;
 }
 
+float UiPainter::Widest(const engine::Text& text, ImFont* font, float size) {
+    float widest = 0;
+    for (auto l : Lines(text.text))
+        widest = std::max(widest, font->CalcTextSizeA(size, FLT_MAX, 0, l.data(), l.data() + l.size()).x);
+    return widest;
+}
+
+float UiPainter::DrawnTextSize(const engine::Text& text, const Letterbox& box) const {
+    float size = text.fontSize * box.Scale();
+    // The whole label shrinks when its widest line overflows the box.
+    float width = text.ScreenRect().w * box.Scale(), widest = Widest(text, FontFor(size), size);
+    return widest > width && widest > 0 ? size * width / widest : size;
+}
+
+float UiPainter::DrawnTextWidth(const engine::Text& text, const Letterbox& box) const {
+    return Widest(text, FontFor(text.fontSize * box.Scale()), DrawnTextSize(text, box));
+}
+
 ImFont* UiPainter::FontFor(float size) const {
     float needed = size * pixelScale_;
     for (ImFont* f : fonts_)
@@ -183,22 +212,9 @@ void UiPainter::Paint(engine::Engine& engine, const Letterbox& box, ImDrawList& 
 
         if (auto* text = dynamic_cast<engine::Text*>(w)) {
             if (!text->text.empty() && text->color.a > 0) {
-                float size = text->fontSize * s;
-                ImFont* font = FontFor(size);
-                // Split into lines; shrink the whole label when its widest line overflows the box.
-                std::vector<std::string_view> lines;
-                std::string_view all = text->text;
-                for (size_t start = 0;;) {
-                    size_t nl = all.find('\n', start);
-                    lines.push_back(all.substr(start, nl == std::string_view::npos ? all.npos : nl - start));
-                    if (nl == std::string_view::npos) break;
-                    start = nl + 1;
-                }
-                float widest = 0;
-                for (auto l : lines)
-                    widest = std::max(widest,
-                                      font->CalcTextSizeA(size, FLT_MAX, 0, l.data(), l.data() + l.size()).x);
-                if (widest > r.Width() && widest > 0) size *= r.Width() / widest;
+                ImFont* font = FontFor(text->fontSize * s);
+                std::vector<std::string_view> lines = Lines(text->text);
+                float size = DrawnTextSize(*text, box);
                 float lineHeight = size;
                 float y = (r.min.y + r.max.y) * 0.5f - lineHeight * lines.size() * 0.5f;
                 ImU32 col = tone(text->color);
@@ -222,7 +238,7 @@ void UiPainter::Paint(engine::Engine& engine, const Letterbox& box, ImDrawList& 
         } else if (dynamic_cast<engine::Button*>(w)) {
             // A button without a picture of its own still needs a body to be seen.
             if (!obj.GetComponent<engine::Image>())
-                list.AddRectFilled(r.min, r.max, tone({0.26f, 0.55f, 0.86f, 1}), rounding);
+                list.AddRectFilled(r.min, r.max, tone(kPlainButtonColor), rounding);
         } else if (auto* toggle = dynamic_cast<engine::Toggle*>(w)) {
             float h = r.Height(), knob = h * 0.42f;
             list.AddRectFilled(r.min, r.max,
