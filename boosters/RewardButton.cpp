@@ -5,6 +5,7 @@
 #include "economy/GameManager.h"
 #include "economy/GamePlayGui.h"
 #include "services/AnalyticEvents.h"
+#include "workers/ParticleManager.h"
 
 namespace Ads_Integration {
 namespace {
@@ -60,6 +61,8 @@ bool RewardButton::Rewarded() {
             if (!bonus) return missing("earning doubler");
             // The doubler logs its own placement, which depends on its step.
             bonus->RewardedToUser();
+            // Doubled earnings are a reward like any other: the player sees coins for it.
+            if (auto* effects = ParticleManager::Instance.get()) effects->ShowCoinsParticle(1);
             return true;
         }
         case RewardType::FreeGems: {

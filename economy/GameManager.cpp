@@ -215,7 +215,7 @@ void GameManager::UpdateEmployeeCount() {
 }
 
 void GameManager::UpdateMoney() {
-    totalMoney = Money::Add(totalMoney, updatedRewardAmount * permanentEarningFactor);
+    totalMoney = Money::Add(totalMoney, BlockEarning());
     EventManagerScript::MoneyUpdateCalled();
 }
 

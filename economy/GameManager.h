@@ -96,6 +96,8 @@ class GameManager : public engine::Component {
     void UpdateEmployeeSpeed();
     /// Unlocks one more worker, or only marks the upgrade finished once all are unlocked.
     void UpdateEmployeeCount();
+    /// What one finished block pays now: the earning amount times the earning doubler's factor.
+    Money BlockEarning() const { return updatedRewardAmount * permanentEarningFactor; }
     /// Pays one finished block.
     void UpdateMoney();
     /// Adds an amount to the money total.

@@ -6,6 +6,7 @@
 #include "boosters/BoosterManager.h"
 #include "economy/EventManagerScript.h"
 #include "economy/GameManager.h"
+#include "economy/UpgradeGlow.h"
 
 engine::Ref<GamePlayGui> GamePlayGui::Instance;
 
@@ -33,6 +34,10 @@ void SetText(engine::Text* label, std::string text) {
 
 void SetInteractable(engine::Button* button, bool on) {
     if (button) button->interactable = on;
+}
+
+void Light(UI::UpgradeGlow* glow, bool on) {
+    if (glow) glow->Light(on);
 }
 
 // The time-warp amounts follow the earning, so every way into the shop shows them fresh.
@@ -92,11 +97,15 @@ void GamePlayGui::UpdateEmployeeTextStats() {
 
 void GamePlayGui::IsUpdateAvailable() {
     auto& gm = Economy();
-    SetInteractable(employeeEarningButton, Money::CanMinus(gm.totalMoney, gm.currentEarningUpgradePrice));
-    SetInteractable(employeeCountButton,
-                    Money::CanMinus(gm.totalMoney, gm.currentEmployeeCountPrice) && !gm.isEmployeeCountMax);
-    SetInteractable(employeeSpeedButton,
-                    Money::CanMinus(gm.totalMoney, gm.currentSpeedUpgradePrice) && !gm.isSpeedMax);
+    const bool earning = Money::CanMinus(gm.totalMoney, gm.currentEarningUpgradePrice);
+    const bool count = Money::CanMinus(gm.totalMoney, gm.currentEmployeeCountPrice) && !gm.isEmployeeCountMax;
+    const bool speed = Money::CanMinus(gm.totalMoney, gm.currentSpeedUpgradePrice) && !gm.isSpeedMax;
+    SetInteractable(employeeEarningButton, earning);
+    SetInteractable(employeeCountButton, count);
+    SetInteractable(employeeSpeedButton, speed);
+    Light(employeeEarningGlow, earning);
+    Light(employeeCountGlow, count);
+    Light(employeeSpeedGlow, speed);
 }
 
 void GamePlayGui::UpdateMoney() {

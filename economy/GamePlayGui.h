@@ -11,7 +11,8 @@
 
 namespace UI {
 class BasePanel;
-}
+class UpgradeGlow;
+}  // namespace UI
 
 /// The upgrade panel; reached by the rest of the game through Instance.
 class GamePlayGui : public engine::Component {
@@ -41,6 +42,10 @@ class GamePlayGui : public engine::Component {
     engine::Text* employeeSpeedLevelText = nullptr;
     /// The worker-count level.
     engine::Text* employeeCountLevelText = nullptr;
+    /// The glows behind the three upgrade buttons, lit exactly while their button is on; each may be unset.
+    UI::UpgradeGlow* employeeEarningGlow = nullptr;
+    UI::UpgradeGlow* employeeSpeedGlow = nullptr;
+    UI::UpgradeGlow* employeeCountGlow = nullptr;
     /// The level-up panel.
     UI::BasePanel* levelUpPanel = nullptr;
     /// The settings panel.
@@ -72,7 +77,8 @@ class GamePlayGui : public engine::Component {
     void UpdateMoney();
     /// Shows the three next prices, or "MAX" for a finished upgrade.
     void UpdateEmployeeTextStats();
-    /// Turns each upgrade button on exactly when the total covers its price and it is not finished.
+    /// Turns each upgrade button on, and lights its glow, exactly when the total covers its price and it is
+    /// not finished.
     void IsUpdateAvailable();
     /// The press animation: a quick swell to 1.1 and back.
     void ButtonPopUp(engine::SceneObject& go);

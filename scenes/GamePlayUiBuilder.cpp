@@ -26,6 +26,7 @@
 #include "economy/GamePlayGui.h"
 #include "economy/HudScript.h"
 #include "economy/LevelUpPanel.h"
+#include "economy/UpgradeGlow.h"
 #include "engine/Render.h"
 #include "engine/Ui.h"
 #include "scenes/BoosterOptionsData.h"
@@ -34,6 +35,8 @@
 #include "scenes/RewardsData.h"
 #include "scenes/UiLayoutData.h"
 #include "services/SoundManager.h"
+#include "workers/FirstBlockHint.h"
+#include "workers/PaidAmount.h"
 
 namespace scenes {
 
@@ -48,6 +51,7 @@ static_assert(kMinBoosterMultiplier == BoosterManager::kMinBoosterFactor);
 static_assert(kMaxBoosterMultiplier == BoosterManager::kMaxBoosterFactor);
 static_assert(static_cast<int>(kMaxBoosterOptions) <= BoosterManager::kMaxActiveBoosters);
 static_assert(kMaxBoosterMinutes * 60 <= SpeedBoosterTimer::kMaxDurationSeconds);
+static_assert(kPaidAmountLabels == PaidAmount::kMaxLabels);
 constexpr int kCoinSection = 0;
 constexpr int kGemSection = 1;
 
@@ -461,6 +465,23 @@ void BuildGamePlayUi(engine::Scene& scene) {
         ne->ShopButtonClick();
         g->OpenShop(kGemSection);
     });
+
+    // What the player sees of the game going on: each paid block's amount, the hint before the first one,
+    // and a glow behind every upgrade that can be bought.
+    auto& hint = ui.root().AddComponent<UI::FirstBlockHint>();
+    hint.hint = &ui.Get<engine::Text>("FirstBlockHint");
+    auto& amounts = ui.Object("PaidAmounts").AddComponent<PaidAmount>();
+    for (size_t i = 0; i < kPaidAmountLabels; ++i)
+        amounts.labels.push_back(&ui.Get<engine::Text>("PaidAmount" + std::to_string(i)));
+    amounts.firstBlockHint = &hint;
+    auto glow = [&ui](std::string_view name) {
+        auto& g = ui.Object(name).AddComponent<UI::UpgradeGlow>();
+        g.glow = &ui.Get<engine::Image>(name);
+        return &g;
+    };
+    gui.employeeEarningGlow = glow("EmployeeEarningGlow");
+    gui.employeeSpeedGlow = glow("EmployeeSpeedGlow");
+    gui.employeeCountGlow = glow("EmployeeCountGlow");
 
     // The welcome-back money is measured once the economy is in and offered on the panel stack.
     scene.Create("OfflineEarnings").AddComponent<OfflineEarnings>();

@@ -91,6 +91,18 @@ constexpr std::pair<std::string_view, Wired> kWired[] = {
     {"FreeGemsTimerText", Wired::Text},
     {"BoosterShopTimerText", Wired::Text},
     {"BonusOffers", Wired::Object},
+    // What the player is shown of the game going on: paid amounts, the new player's hint, the glows.
+    {"PaidAmounts", Wired::Object},
+    {"PaidAmount0", Wired::Text},
+    {"PaidAmount1", Wired::Text},
+    {"PaidAmount2", Wired::Text},
+    {"PaidAmount3", Wired::Text},
+    {"PaidAmount4", Wired::Text},
+    {"PaidAmount5", Wired::Text},
+    {"FirstBlockHint", Wired::Text},
+    {"EmployeeEarningGlow", Wired::Image},
+    {"EmployeeSpeedGlow", Wired::Image},
+    {"EmployeeCountGlow", Wired::Image},
     // The welcome-back panel.
     {"WelcomeBackPanel", Wired::Object},
     {"WelcomeBackAwayText", Wired::Text},

@@ -31,6 +31,8 @@ inline constexpr int kMaxSortOrder = 1000;
 inline constexpr int kMaxLevelUpGemPrice = 1000000;
 /// Booster buttons on the booster panel, "BoosterOption0Button" up: one per booster option.
 inline constexpr size_t kMaxBoosterButtons = 8;
+/// Labels of paid amounts, "PaidAmount0" to "PaidAmount5": as many as may rise at once.
+inline constexpr size_t kPaidAmountLabels = 6;
 
 // A point or extent in reference units.
 struct UiVec2 {

@@ -8,6 +8,7 @@
 #include "workers/Block.h"
 #include "workers/GenericPath.h"
 #include "workers/HousePath.h"
+#include "workers/PaidAmount.h"
 #include "workers/WorkerManager.h"
 
 namespace {
@@ -269,7 +270,13 @@ void Worker::FinishPaint() {
         return Fault("the block being painted went away");
     GenericPath& section = *path->lowerWall;
     Show(earningEffect);
-    if (auto* economy = Managers::GameManager::Instance.get()) economy->UpdateMoney();
+    if (auto* economy = Managers::GameManager::Instance.get()) {
+        // The figure on screen is the one the economy adds, shown on the block that earned it.
+        if (auto* amount = PaidAmount::Instance.get())
+            amount->Show(economy->BlockEarning(),
+                         section.targetObject[static_cast<size_t>(currentWorkingIndex)]->object());
+        economy->UpdateMoney();
+    }
     ++blocksPainted_;
     path->CountPaintedBlock();
     ShowEffect(paintEffect);
