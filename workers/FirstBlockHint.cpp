@@ -38,8 +38,13 @@ void FirstBlockHint::BlockPaid() {
                    if (engine::Image* p = picture.get()) p->color.a = back.a * opacity;
                })
         .SetEase(engine::Ease::Linear)
-        .OnComplete([label] {
-            if (engine::Text* l = label.get()) l->object().SetActive(false);
+        .OnComplete([label, picture, text, back] {
+            // Hidden for good, with its authored colours back, so it keeps the look it was made with.
+            if (engine::Image* p = picture.get()) p->color = back;
+            if (engine::Text* l = label.get()) {
+                l->color = text;
+                l->object().SetActive(false);
+            }
         });
 }
 
