@@ -239,6 +239,9 @@ class IslandBuilder {
         if (data.windows) Section(*data.windows, *site.windows, data.index, "windows", root);
         if (data.upStair) site.upStair = &Stair(*data.upStair, root);
         if (data.endStair) site.endStair = &Stair(*data.endStair, root);
+        // The walls and roof stand in their unbuilt look from the start; the front's links finish them.
+        if (data.shell)
+            for (const BlockData& b : data.shell->blocks) MakeBlock(b, Shared(data.shell->look), &root);
         return site;
     }
 
@@ -280,9 +283,14 @@ class IslandBuilder {
 
         worker.paintEffect = &Effect(data.id + ".paintEffect", o, {0.3f, 1.0f, 0.4f}, false);
         worker.paintDrop = &Effect(data.id + ".paintDrop", o, {0.3f, 0.2f, 0.4f}, true).object();
-        engine::ParticleSystem& coins = Effect(data.id + ".earningEffect", o, {0, 2.2f, 0}, true);
-        coins.startColor = {1.0f, 0.84f, 0.0f, 1};
-        coins.burstCount = 5;
+        // One burst per paid block: it stops and hides itself, so the next block's showing plays it afresh.
+        const BurstData& earning = island_.effects.earning;
+        engine::ParticleSystem& coins = Effect(data.id + ".earningEffect", o, V(earning.position), true);
+        coins.object().SetLocalScale({earning.scale, earning.scale, earning.scale});
+        coins.startColor = C(earning.color);
+        coins.burstCount = earning.count;
+        coins.duration = earning.seconds;
+        coins.hideWhenDone = true;
         worker.earningEffect = &coins.object();
         for (int i = 0; i < 2; ++i)
             worker.particleSystems.push_back(

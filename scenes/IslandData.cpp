@@ -110,6 +110,7 @@ class Parser {
         island.tap = ReadTap(Need(root, top_, "tap"), top_.Field("tap"));
         island.effects = ReadEffects(Need(root, top_, "effects"), top_.Field("effects"));
         CheckBlockLinks();
+        CheckShellsAreLinked();
         island.materials = std::move(materials_);
         return island;
     }
@@ -268,11 +269,12 @@ class Parser {
     }
 
     EffectsData ReadEffects(const json& j, const Where& w) {
-        ExpectObject(j, w, {"coinFlyIns", "gemFlyIns", "coinBursts"});
+        ExpectObject(j, w, {"coinFlyIns", "gemFlyIns", "coinBursts", "earning"});
         EffectsData e;
         e.coinFlyIns = ReadPool<FlyInData>(j, w, "coinFlyIns", &Parser::ReadFlyIn);
         e.gemFlyIns = ReadPool<FlyInData>(j, w, "gemFlyIns", &Parser::ReadFlyIn);
         e.coinBursts = ReadPool<BurstData>(j, w, "coinBursts", &Parser::ReadBurst);
+        if (const json* earning = Find(j, "earning")) e.earning = ReadBurst(*earning, w.Field("earning"));
         return e;
     }
 
@@ -427,7 +429,7 @@ class Parser {
             j, w,
             {"index", "name", "isRoof", "hasDoor", "hasWindows", "rotationAngle", "position", "orientation",
              "usedMaterial", "woodenStool", "woodenStoolForDoor", "woodenStoolForWindow", "lowerWall",
-             "upperWall", "door", "windows", "upStair", "endStair"});
+             "upperWall", "door", "windows", "upStair", "endStair", "shell"});
         SiteData s;
         s.index = ReadInt(Need(j, w, "index"), w.Field("index"), INT32_MIN, INT32_MAX);
         s.name = ReadName(Need(j, w, "name"), w.Field("name"));
@@ -473,7 +475,36 @@ class Parser {
 
         if (const json* stair = Find(j, "upStair")) s.upStair = ReadStair(*stair, w.Field("upStair"));
         if (const json* stair = Find(j, "endStair")) s.endStair = ReadStair(*stair, w.Field("endStair"));
+        if (const json* shell = Find(j, "shell")) s.shell = ReadShell(*shell, w.Field("shell"));
         usedMaterial_ = nullptr;
+        return s;
+    }
+
+    // A shell is drawn in its look from the start, so the look must be one a mask plane leaves alone.
+    ShellData ReadShell(const json& j, const Where& w) {
+        ExpectObject(j, w, {"look", "blocks"});
+        ShellData s;
+        const MaterialData& look = ReadMaterialName(Need(j, w, "look"), w.Field("look"));
+        if (look.unpainted) {
+            w.Field("look").Fail("\"" + look.name +
+                                 "\" is an unpainted look, which only shows while a block is painted");
+        }
+        s.look = look.name;
+        Where bw = w.Field("blocks");
+        const json& blocks = ReadArray(Need(j, w, "blocks"), bw);
+        if (blocks.empty()) bw.Fail("no blocks");
+        if (blocks.size() > kMaxShellBlocks) {
+            bw.Fail(std::to_string(blocks.size()) + " blocks, more than " + std::to_string(kMaxShellBlocks));
+        }
+        for (size_t i = 0; i < blocks.size(); ++i) {
+            Where at = bw.Item(i);
+            ExpectObject(blocks[i], at,
+                         {"id", "shape", "position", "size", "rotation", "material", "otherObjects"});
+            BlockData b = ReadBlockFields(blocks[i], at);
+            b.revealMaterial.clear();  // never painted itself: it only follows a link
+            shellBlocks_.push_back(blocks_.size() - 1);
+            s.blocks.push_back(std::move(b));
+        }
         return s;
     }
 
@@ -593,12 +624,26 @@ class Parser {
         }
     }
 
+    // A shell block takes its finish only through a link, so one that no block links to would stay unbuilt.
+    void CheckShellsAreLinked() const {
+        std::set<std::string_view> linked;
+        for (const BlockEntry& entry : blocks_)
+            for (const std::string& link : entry.links) linked.insert(link);
+        for (size_t i : shellBlocks_) {
+            if (linked.count(blocks_[i].id) == 0) {
+                blocks_[i].where.Field("id").Fail("no block links to \"" + blocks_[i].id +
+                                                  "\": it would never be built");
+            }
+        }
+    }
+
     Where top_;
     std::map<std::string, MaterialData> materials_;
     std::map<std::string, Where> propNames_;
     std::set<int> colliderLayers_;
     std::vector<BlockEntry> blocks_;  // in file order
     std::map<std::string, size_t> blockIndex_;
+    std::vector<size_t> shellBlocks_;  // indices into blocks_
     const std::vector<std::string>* usedMaterial_ = nullptr;
 };
 

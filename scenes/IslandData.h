@@ -27,6 +27,8 @@ inline constexpr double kMaxCoordinate = 1000.0;
 inline constexpr double kMaxAngle = 720.0;
 /// Waypoints in one path (the approach paths and each section's entry, target and exit paths).
 inline constexpr size_t kMaxWaypoints = 1000;
+/// Blocks in one house's shell: a hundred times what a house needs, and still cheap to build and draw.
+inline constexpr size_t kMaxShellBlocks = 1000;
 /// Blocks in one chain of `otherObjects` links, the first block included.
 inline constexpr size_t kMaxLinkDepth = 64;
 /// Blocks one paint step gives their final look through links, a block reached twice counted twice.
@@ -128,6 +130,14 @@ struct SectionData {
     std::optional<Placement> paintBucket;
 };
 
+// A house's walls and roof beside the front the workers build: every block stands in `look` from the start
+// and takes its own `material` when a front block that links to it (through `otherObjects`) is painted, so
+// the whole house shows how far its front has risen.
+struct ShellData {
+    std::string look;
+    std::vector<BlockData> blocks;  // each linked from at least one block
+};
+
 // One work site (a house or a roof) in queue order.
 struct SiteData {
     int index = 0;
@@ -148,6 +158,7 @@ struct SiteData {
     std::optional<SectionData> windows;
     std::optional<StairData> upStair;
     std::optional<StairData> endStair;
+    std::optional<ShellData> shell;
 };
 
 // The worker a boat brings, standing at `offset` from the boat while it rides along.
@@ -226,6 +237,8 @@ struct EffectsData {
     std::vector<FlyInData> coinFlyIns;
     std::vector<FlyInData> gemFlyIns;
     std::vector<BurstData> coinBursts;
+    /// The coins over a worker's head as a block pays, placed from the worker: one short burst per block.
+    BurstData earning{"earningBurst", {0.0f, 2.4f, 0.0f}, {1.0f, 0.9f, 0.2f, 1.0f}, 20, 0.8f, 3.5f};
 };
 
 // Everything the work-site owner and the renderer read from the island file.

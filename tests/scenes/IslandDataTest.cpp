@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -25,18 +26,31 @@ std::string ReadText(const std::string& path) {
     return text.str();
 }
 
-// --- The authored island ---------------------------------------------------------------------------
+// --- The shipped islands, one per world in turn -----------------------------------------------------
 
-// Parsed once; a content error fails every test that reads it, with the loader's message.
-class AuthoredIsland : public ::testing::Test {
+const char* const kShippedIslands[] = {"island.json", "island_2.json", "island_3.json"};
+
+// Each file parsed once; a content error fails every test that reads it, with the loader's message.
+class AuthoredIsland : public ::testing::TestWithParam<const char*> {
   protected:
-    void SetUp() override {
-        static const IslandData island =
-            ParseIsland(ReadText(BRANNOCK_SOURCE_DIR "/scenes/content/island.json"), "island.json");
-        island_ = &island;
+    static const IslandData& Load(const std::string& file) {
+        static std::map<std::string, IslandData> parsed;
+        auto it = parsed.find(file);
+        if (it == parsed.end())
+            it =
+                parsed
+                    .emplace(file, ParseIsland(ReadText(BRANNOCK_SOURCE_DIR "/scenes/content/" + file), file))
+                    .first;
+        return it->second;
     }
+    void SetUp() override { island_ = &Load(GetParam()); }
     const IslandData* island_ = nullptr;
 };
+
+INSTANTIATE_TEST_SUITE_P(Shipped, AuthoredIsland, ::testing::ValuesIn(kShippedIslands), [](const auto& info) {
+    std::string name = info.param;
+    return name.substr(0, name.find('.'));
+});
 
 std::vector<const scenes::SectionData*> BuiltSections(const scenes::SiteData& site) {
     std::vector<const scenes::SectionData*> sections{&site.lowerWall};
@@ -47,7 +61,7 @@ std::vector<const scenes::SectionData*> BuiltSections(const scenes::SiteData& si
     return sections;
 }
 
-TEST_F(AuthoredIsland, HasTheSitesBoatsAndVarietyTheGameExpects) {
+TEST_P(AuthoredIsland, HasTheSitesBoatsAndVarietyTheGameExpects) {
     ASSERT_EQ(island_->sites.size(), 10u);
     EXPECT_EQ(island_->boats.size(), 8u);  // one per worker the count upgrade can bring
     int roofs = 0;
@@ -66,7 +80,7 @@ TEST_F(AuthoredIsland, HasTheSitesBoatsAndVarietyTheGameExpects) {
 }
 
 // Sites 0 to 2 are reached by the first path alone; the rest lie beyond the second one.
-TEST_F(AuthoredIsland, SitesSitOnTheirSideOfTheSecondPath) {
+TEST_P(AuthoredIsland, SitesSitOnTheirSideOfTheSecondPath) {
     auto flatDistance = [](const scenes::Vec3f& a, const scenes::Vec3f& b) {
         return std::hypot(a.x - b.x, a.z - b.z);
     };
@@ -81,7 +95,7 @@ TEST_F(AuthoredIsland, SitesSitOnTheirSideOfTheSecondPath) {
 // The worker paints block i from target point i facing rotationAngle: the block must lie ahead of it
 // (a roof's far slope at most a house depth away), not off to one side, and the worker stands on the
 // site's ground.
-TEST_F(AuthoredIsland, EveryTargetPointFacesItsBlock) {
+TEST_P(AuthoredIsland, EveryTargetPointFacesItsBlock) {
     for (const auto& site : island_->sites) {
         const float yaw = site.rotationAngle * 3.14159265f / 180.0f;
         const float fx = std::sin(yaw), fz = std::cos(yaw);
@@ -98,6 +112,54 @@ TEST_F(AuthoredIsland, EveryTargetPointFacesItsBlock) {
                 EXPECT_FLOAT_EQ(t.y, site.position.y);
             }
         }
+    }
+}
+
+// Every house stands whole from the start, its walls and roof in the shell's unbuilt look, and each shell
+// block takes a finish of its own that differs from that look.
+TEST_P(AuthoredIsland, EveryHouseHasAShellThatChangesLook) {
+    for (const auto& site : island_->sites) {
+        if (site.isRoof) continue;
+        SCOPED_TRACE("site " + std::to_string(site.index));
+        ASSERT_TRUE(site.shell.has_value());
+        EXPECT_FALSE(site.shell->blocks.empty());
+        for (const auto& b : site.shell->blocks) EXPECT_NE(b.material, site.shell->look) << b.id;
+    }
+}
+
+// Later worlds pace like the first (the same sites and blocks in the same build order, so a kept progress
+// fits any of them) but look other: every house below the summit stands somewhere else, and the ground has
+// another colour.
+TEST(ShippedIslands, LaterWorldsKeepTheBlocksAndMoveEveryHouse) {
+    auto load = [](const std::string& file) {
+        return ParseIsland(ReadText(BRANNOCK_SOURCE_DIR "/scenes/content/" + file), file);
+    };
+    const IslandData first = load("island.json");
+    for (const std::string file : {"island_2.json", "island_3.json"}) {
+        SCOPED_TRACE(file);
+        const IslandData later = load(file);
+        ASSERT_EQ(later.sites.size(), first.sites.size());
+        for (size_t i = 0; i < first.sites.size(); ++i) {
+            const auto &a = first.sites[i], &b = later.sites[i];
+            SCOPED_TRACE("site " + std::to_string(i));
+            EXPECT_EQ(b.name, a.name);
+            EXPECT_EQ(b.isRoof, a.isRoof);
+            const auto sa = BuiltSections(a), sb = BuiltSections(b);
+            ASSERT_EQ(sb.size(), sa.size());
+            for (size_t k = 0; k < sa.size(); ++k) {
+                ASSERT_EQ(sb[k]->targetObject.size(), sa[k]->targetObject.size());
+                for (size_t n = 0; n < sa[k]->targetObject.size(); ++n)
+                    EXPECT_EQ(sb[k]->targetObject[n].id, sa[k]->targetObject[n].id);
+            }
+            // The lodge keeps the summit, where the end stair climbs.
+            if (a.index != 9) {
+                EXPECT_GT(std::hypot(b.position.x - a.position.x, b.position.z - a.position.z), 3.0f);
+            }
+        }
+        const auto& grass = later.materials.at("grass").color;
+        const auto& grass1 = first.materials.at("grass").color;
+        EXPECT_GT(std::abs(grass.r - grass1.r) + std::abs(grass.g - grass1.g) + std::abs(grass.b - grass1.b),
+                  0.1f);
     }
 }
 
@@ -484,6 +546,29 @@ INSTANTIATE_TEST_SUITE_P(
                     {"field point.shape: unknown shape \"torus\""}},
         ContentCase{
             "ZeroBoatSpeed", [](json& j) { j["boats"][0]["boatSpeed"] = 0; }, {"boat 0, field boatSpeed"}},
+        ContentCase{"ShellInAnUnpaintedLook",
+                    [](json& j) {
+                        House(j)["shell"] = {{"look", "ghost"}, {"blocks", {Block("s4.shell.0")}}};
+                        House(j)["lowerWall"]["targetObject"][2]["otherObjects"] = {"s4.shell.0"};
+                    },
+                    {"site 4, field shell.look: \"ghost\" is an unpainted look"}},
+        ContentCase{"ShellBlockNoBlockLinksTo",
+                    [](json& j) {
+                        House(j)["shell"] = {{"look", "wood"}, {"blocks", {Block("s4.shell.0"), Block("s4.shell.1")}}};
+                        House(j)["lowerWall"]["targetObject"][2]["otherObjects"] = {"s4.shell.0"};
+                    },
+                    {"site 4, field shell.blocks[1].id: no block links to \"s4.shell.1\": it would never be built"}},
+        ContentCase{"ShellOfTooManyBlocks",
+                    [](json& j) {
+                        json blocks = json::array();
+                        for (size_t i = 0; i <= scenes::kMaxShellBlocks; ++i)
+                            blocks.push_back(Block("s4.shell." + std::to_string(i)));
+                        House(j)["shell"] = {{"look", "wood"}, {"blocks", blocks}};
+                    },
+                    {"site 4, field shell.blocks: 1001 blocks, more than 1000"}},
+        ContentCase{"ShellWithoutBlocks",
+                    [](json& j) { House(j)["shell"] = {{"look", "wood"}, {"blocks", json::array()}}; },
+                    {"site 4, field shell.blocks: no blocks"}},
         // Hostile content: each is refused at once with one line, never a crash or a world that never builds.
         ContentCase{"DeepLinkChain",
                     [](json& j) { LinkChain(j, 30000); },
