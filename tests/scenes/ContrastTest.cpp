@@ -264,13 +264,20 @@ TEST(Contrast, FaultsAreCaughtAndNamed) {
                              c["children"][0]["text"]["color"] = {1, 1, 1, 1};
          },
          {"ShopCoinsTabLabel"}},
-        {"the top bar gone: the level text over the 3D view",
+        {"the top bar gone: the money and gem counts over the 3D view",
          "ui_gameplay.json",
          [](json& j) {
              for (json& w : j["widgets"])
                  if (w["name"] == "TopBar") w["image"]["color"] = {0.1, 0.12, 0.2, 0};
          },
-         {"LevelText", "TotalGemsText", "TotalMoneyText"}},
+         {"TotalGemsText", "TotalMoneyText"}},
+        {"the level text's plate gone: the level text over the 3D view",
+         "ui_gameplay.json",
+         [](json& j) {
+             for (json& w : j["widgets"])
+                 if (w["name"] == "LevelTextPlate") w["image"]["color"] = {0.1, 0.12, 0.2, 0};
+         },
+         {"LevelText"}},
         {"without its own window, a panel's labels lie on the dim, not on another hidden panel's window",
          "ui_gameplay.json",
          [](json& j) {
