@@ -1,4 +1,5 @@
-// The settings: three toggles for sound, music and vibration, stored through the sound manager.
+// The settings: toggles for sound, music and vibration, stored through the sound manager (the vibration one
+// only where the device has a motor); the interface size's button on it is answered by InterfaceSize.
 #pragma once
 #include "boosters/BasePanel.h"
 #include "engine/Ui.h"
@@ -12,8 +13,14 @@ class SettingPanel : public BasePanel {
     engine::Toggle* musicToggle = nullptr;
     /// Sound effects on or off.
     engine::Toggle* soundToggle = nullptr;
-    /// Vibration on or off.
+    /// Vibration on or off; hidden with its label where the device has no motor.
     engine::Toggle* vibrationToggle = nullptr;
+    /// The vibration toggle's label.
+    engine::SceneObject* vibrationLabel = nullptr;
+    /// The close button, which moves up over the vibration row where that row is hidden.
+    engine::SceneObject* closeButton = nullptr;
+    /// The panel's window, whose foot follows the close button.
+    engine::SceneObject* window = nullptr;
 
     /// Shows the panel.
     void OpenPanel() override;
@@ -27,6 +34,7 @@ class SettingPanel : public BasePanel {
     void VibrationUpdate();
 
   protected:
+    void OnCreate() override;
     void OnStart() override;
 };
 

@@ -9,6 +9,18 @@ bool Input::IsOverUi(int fingerId) const {
     return std::find(overUi_.begin(), overUi_.end(), fingerId) != overUi_.end();
 }
 
+void Input::SetKey(Key key, bool held) {
+    const bool wasHeld = (keys_ & Bit(key)) != 0;
+    keys_ = held ? keys_ | Bit(key) : keys_ & ~Bit(key);
+    down_ = held && !wasHeld ? down_ | Bit(key) : down_ & ~Bit(key);
+}
+
+bool Input::TakeKeyDown(Key key) {
+    if (!GetKeyDown(key)) return false;
+    down_ &= ~Bit(key);
+    return true;
+}
+
 void Input::SetTouches(std::vector<Touch> touches) {
     touches_ = std::move(touches);
     pointerDown_ = pointerUp_ = false;

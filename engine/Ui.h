@@ -131,6 +131,59 @@ class ScrollView : public Widget {
     float contentHeight = 0;
 };
 
+/// Lets a pop-up close as its own close button does when the player presses Back (Esc, a phone's back key)
+/// or clicks the dim backdrop around its window. It sits on the pop-up's root object, whose image is the
+/// backdrop, and presses `closeButton`, so closing this way has every effect of the button, and only while
+/// the button is shown. Only the top layer answers: a pop-up that another full-screen layer covers (a notice
+/// over it, a playing video) leaves Back and the backdrop to that layer. The backdrop closes on release, so
+/// the click cannot go on to whatever lay beneath the pop-up.
+class CloseOnBack : public Component {
+  public:
+    CloseOnBack() { stepsEveryFrame = true; }
+    /// The button that Back and the backdrop press.
+    Button* closeButton = nullptr;
+
+  protected:
+    void OnUpdate(float dt) override;
+    void OnDisable() override { armed_ = false; }
+
+  private:
+    // The primary pointer went down on this backdrop and has not come up yet.
+    bool armed_ = false;
+};
+
+/// Enlarges the interface of the canvas on its object for players who need bigger text and controls.
+///
+/// Each pop-up (a top-level object whose image covers the screen) grows about its window's centre. The rest
+/// is grouped into bands: top-level objects whose rectangles share screen rows form one band (the top bar,
+/// the upgrade row), which grows as one so that its members never overlap. A group grows by the factor
+/// asked each way as far as it stays on screen: a band as wide as the screen grows taller rather than
+/// wider. Texts grow with the height (the window shrinks a label to its box's width); icons keep their
+/// shape. Bands in the upper half keep their distances from the top edge and the bands above them; those in
+/// the lower half the same from the bottom. Growing rewrites sizes, font sizes and child offsets, not
+/// scales, so that the widgets' own scale tweens keep working; the layout is read at the first call.
+class CanvasScaler : public Component {
+  public:
+    /// Sets the enlargement: 1 is the layout as authored; values below 1 read as 1.
+    void SetScale(float factor);
+    /// The enlargement asked for.
+    float scale() const { return scale_; }
+
+  private:
+    struct Group {
+        std::vector<SceneObject*> members;
+        std::vector<Vec3> authored;  // the members' local positions as authored
+        Rect extent;                 // what must stay on screen, as authored
+        bool popup = false;
+        Vec2 applied{1.0f, 1.0f};  // the growth the group's sizes carry now, each way
+    };
+    void Survey();
+    std::vector<Group> groups_;
+    std::vector<const Widget*> icons_;  // sorted: the small pictures that keep their shape
+    bool surveyed_ = false;
+    float scale_ = 1.0f;
+};
+
 class Engine;
 
 /// Pointer queries and presses on the widget model.

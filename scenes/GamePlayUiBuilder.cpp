@@ -13,6 +13,7 @@
 #include "boosters/ButtonScript.h"
 #include "boosters/FreeGemsTimer.h"
 #include "boosters/InGameBooster.h"
+#include "boosters/InterfaceSize.h"
 #include "boosters/NotEnoughPanel.h"
 #include "boosters/OfflineEarnings.h"
 #include "boosters/PermanentEarningBonus.h"
@@ -417,6 +418,9 @@ void BuildGamePlayUi(engine::Scene& scene) {
     settings.soundToggle = &ui.Get<engine::Toggle>("SoundToggle");
     settings.musicToggle = &ui.Get<engine::Toggle>("MusicToggle");
     settings.vibrationToggle = &ui.Get<engine::Toggle>("VibrationToggle");
+    settings.vibrationLabel = &ui.Object("VibrationLabel");
+    settings.closeButton = &ui.Object("SettingsCloseButton");
+    settings.window = &ui.Object("SettingsWindow");
 
     shop.scrollRect = &ui.Get<engine::ScrollView>("ShopScrollView");
     if (layout.settings.shopCoinLocation) shop.coinLocation = *layout.settings.shopCoinLocation;
@@ -496,6 +500,27 @@ void BuildGamePlayUi(engine::Scene& scene) {
     // After every other component of the scene: the manager restores the saved boosters at its start.
     BuildBoosters(scene, ui, layout, gui);
     BuildRewards(scene, ui);
+
+    // Back and a click on the dim backdrop press each pop-up's own way out.
+    const struct {
+        const char* panel;
+        const char* close;
+    } closers[] = {{"LevelUpPanel", "LevelUpCloseButton"},
+                   {"SettingPanel", "SettingsCloseButton"},
+                   {"ShopPanel", "ShopCloseButton"},
+                   {"NotEnoughPanel", "NotEnoughCloseButton"},
+                   {"WelcomeBackPanel", "WelcomeBackCollectButton"},
+                   {"BoosterShopPanel", "BoosterShopCloseButton"},
+                   {"BoosterPanel", "BoosterPanelCloseButton"},
+                   {"TimeRewardPanel", "TimeWarpCollectButton"}};
+    for (const auto& c : closers)
+        ui.Object(c.panel).AddComponent<engine::CloseOnBack>().closeButton = &button(c.close);
+
+    auto& interfaceSize = ui.root().AddComponent<UI::InterfaceSize>();
+    interfaceSize.scaler = &ui.root().AddComponent<engine::CanvasScaler>();
+    interfaceSize.valueText = &ui.Get<engine::Text>("UiScaleValueText");
+    UI::InterfaceSize* is = &interfaceSize;
+    OnClick(button("UiScaleButton"), [is] { is->NextStep(); });
 }
 
 }  // namespace scenes

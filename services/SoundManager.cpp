@@ -48,6 +48,11 @@ void SoundManager::SetIsVibrationOn(int32_t value) {
     engine().prefs().SetInt(kVibrationKey, value);
 }
 
+bool SoundManager::CanVibrate() const {
+    const Vibration* motor = Platform::Of(engine()).vibration.get();
+    return motor && motor->HasVibrator();
+}
+
 void SoundManager::PlayVibration(float vibrationValue, int /*feedback*/) {
     if (IsVibrationOn() != kOn) return;
     Platform::Of(engine()).vibration->Vibrate(static_cast<int>(vibrationValue));

@@ -29,6 +29,9 @@ class SoundManager : public engine::Component {
     /// `feedback` is unused.
     void PlayVibration(float vibrationValue, int feedback = 0);
 
+    /// Whether the platform has a motor to vibrate.
+    bool CanVibrate() const;
+
     /// Replaces the platform's motor for this engine run (see Platform).
     void SetVibration(std::unique_ptr<Vibration> vibration);
 

@@ -11,6 +11,8 @@ class Vibration {
     virtual ~Vibration() = default;
     /// Vibrates for about `milliseconds`.
     virtual void Vibrate(int milliseconds) = 0;
+    /// Whether the device has a motor at all; without one the settings offer no vibration switch.
+    virtual bool HasVibrator() const { return true; }
 };
 
 /// The desktop stand-in: a computer has no motor, so each request becomes a debug log line.
@@ -20,6 +22,8 @@ class DesktopVibration final : public Vibration {
     explicit DesktopVibration(engine::Log& log) : log_(log) {}
     /// Writes "Vibrate <ms> ms" to the debug log.
     void Vibrate(int milliseconds) override;
+    /// A computer has no motor.
+    bool HasVibrator() const override { return false; }
 
   private:
     engine::Log& log_;

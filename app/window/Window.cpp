@@ -9,7 +9,9 @@
 #include "app/window/AppEvents.h"
 #include "app/window/Audio.h"
 #include "app/window/GameWindow.h"
+#include "app/window/KeyInput.h"
 #include "app/window/PointerInput.h"
+#include "app/window/WindowIcon.h"
 #include "engine/Ui.h"
 
 namespace window {
@@ -98,20 +100,6 @@ class DragScript {
     std::vector<int> state_;  // 0 waiting, 1 held, 2 done
 };
 
-// Keys of the keyboard the game reads, held while the window has the keyboard.
-void ReadKeys(SDL_Window* w, engine::Input& input) {
-    const bool focused = SDL_GetKeyboardFocus() == w;
-    const Uint8* keys = SDL_GetKeyboardState(nullptr);
-    const struct {
-        engine::Key key;
-        SDL_Scancode code;
-    } kKeys[] = {{engine::Key::Left, SDL_SCANCODE_LEFT},
-                 {engine::Key::Right, SDL_SCANCODE_RIGHT},
-                 {engine::Key::Up, SDL_SCANCODE_UP},
-                 {engine::Key::Down, SDL_SCANCODE_DOWN}};
-    for (const auto& k : kKeys) input.SetKey(k.key, focused && keys && keys[k.code]);
-}
-
 }  // namespace
 
 int RunWindow(engine::Engine& engine, const WindowOptions& o) {
@@ -123,7 +111,9 @@ int RunWindow(engine::Engine& engine, const WindowOptions& o) {
         std::fprintf(stderr, "brannock: %s\n", error.c_str());
         return 1;
     }
+    SetGameIcon(win.sdlWindow());
     PointerInput pointer;
+    KeyInput keys;
     AppEvents appEvents;
     Audio audio;
     audio.Open(engine.log());
@@ -162,6 +152,7 @@ int RunWindow(engine::Engine& engine, const WindowOptions& o) {
         SDL_Event e;
         double now = Seconds();
         while (SDL_PollEvent(&e)) {
+            keys.Handle(e);
             if (IsQuit(e)) beforeQuit();
             if (appEvents.Handle(engine, e) == AppEventResult::Quit) return 0;
             if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
@@ -190,7 +181,7 @@ int RunWindow(engine::Engine& engine, const WindowOptions& o) {
         // The wheel over a button or panel is the interface's, not the camera's.
         const bool wheelOverUi = input.scroll != 0 && engine::ui::HitTest(engine, pointer.mousePosition());
         engine.input.SetScroll(wheelOverUi ? 0 : input.scroll);
-        ReadKeys(win.sdlWindow(), engine.input);
+        keys.Report(win.sdlWindow(), engine.input);
         engine.Frame(dt);
         // Presses on the way down, after the frame that saw the UI take the finger.
         for (engine::Vec2 p : input.presses) engine::ui::TapAt(engine, p);

@@ -138,6 +138,7 @@ void StoreResumedGame(engine::PlayerPrefs& p) {
     p.SetInt("IsSoundOn", 1);
     p.SetInt("IsMusicOn", 1);
     p.SetInt("IsVibrationOn", 1);
+    p.SetInt("UiScale", 125);
 }
 
 struct Hostile {
@@ -341,6 +342,15 @@ const std::vector<Hostile>& Table() {
             t.push_back({key, "a float", Float(1.0f), true, false});
             t.push_back({key, "5 is off", Int(5), false});
         }
+
+        // The interface size, in percent from 100 to 150, written only when the player changes it.
+        t.push_back({"UiScale", "below the authored size", Int(50), true, false});
+        t.push_back({"UiScale", "the highest int", Int(kIntMax), true, false});
+        t.push_back({"UiScale", "negative", Int(-125), true, false});
+        t.push_back({"UiScale", "a float", Float(1.25f), true, false});
+        t.push_back({"UiScale", "text", Text("150 %"), true, false});
+        t.push_back({"UiScale", "150: the largest", Int(150), false});
+        t.push_back({"UiScale", "between two steps", Int(110), false});
 
         // Consent: the bundle's agreement is written only when the player accepts; the preference with every
         // preference at each start.

@@ -187,9 +187,11 @@ TEST(KillTest, EveryKillLeavesTheLastSaveThatCompleted) {
     const fs::path file = dir / "prefs.sqlite";
     SaveRecord record(dir / "brannock.log");
     {
-        // The runs play the second world, so that every save holds a world number and that world's island.
+        // The runs play the second world, so that every save holds a world number and that world's island;
+        // a setting the runs never write (the interface size) must come through every kill as it was stored.
         auto prefs = engine::PlayerPrefs::Open(dir.path());
         prefs->SetInt("world_index", 1);
+        prefs->SetInt("UiScale", 150);
         ASSERT_TRUE(prefs->Save());
         record.Settle(prefs->Digest());
     }
@@ -246,6 +248,7 @@ TEST(KillTest, EveryKillLeavesTheLastSaveThatCompleted) {
         ASSERT_EQ(prefs->File(), file);
         for (const engine::LogLine& line : engine::GetLog().Lines())
             EXPECT_NE(line.level, engine::LogLevel::Error) << line.text;
+        EXPECT_EQ(prefs->GetIntInRange("UiScale", 100, 100, 150), 150);
         const std::string digest = prefs->Digest();
         // The kept island is of the kept world, or of the world before it while the first start of the next
         // one is still to come.

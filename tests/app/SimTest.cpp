@@ -67,9 +67,12 @@ TEST(ScriptedPlayer, RandomTapsOnlyWhatAnOpenPanelLeavesReachable) {
     Play(*eng, 1.0);  // the panel has popped in over the main screen
     // The panel stays open: its close button takes no tap.
     eng->Find("SettingsCloseButton", true)->GetComponent<engine::Button>()->interactable = false;
+    // The panel's own buttons are within reach; the ones beneath it are not.
+    const engine::SceneObject& panel = *eng->Find("SettingPanel", true);
     std::vector<std::string> pressed;
     for (engine::Button* b : eng->FindObjectsOfType<engine::Button>(true))
-        b->AddListener([&pressed, name = b->object().name()] { pressed.push_back(name); });
+        if (!panel.IsAncestorOf(b->object()))
+            b->AddListener([&pressed, name = b->object().name()] { pressed.push_back(name); });
     int toggled = 0;
     for (engine::Toggle* t : eng->FindObjectsOfType<engine::Toggle>(true))
         t->onValueChanged.push_back([&toggled](bool) { ++toggled; });
