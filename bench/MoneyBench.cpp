@@ -1,12 +1,18 @@
 // Money against plain doubles doing the same job: adding an earning, testing affordability, printing the
-// total and saving it as JSON. Each Money benchmark has its double baseline in the same run.
+// total and saving it as JSON. Each Money benchmark has its double baseline in the same run, and the run
+// ends with a table of each one's time over its baseline's (the median of the repetitions, when repeated;
+// --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true spreads a noisy machine's load).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdio>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "economy/Money.h"
 
@@ -54,7 +60,7 @@ void BM_DoubleAdd(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_DoubleAdd)->Arg(1)->Arg(2)->Arg(5);
+BENCHMARK(BM_DoubleAdd)->Arg(1)->Arg(2)->Arg(5)->Arg(20)->Arg(57);
 
 void BM_MoneyAdd(benchmark::State& state) {
     const auto prefix = static_cast<MoneyPrefix>(state.range(0));
@@ -66,7 +72,23 @@ void BM_MoneyAdd(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_MoneyAdd)->Arg(1)->Arg(2)->Arg(5);
+BENCHMARK(BM_MoneyAdd)->Arg(1)->Arg(2)->Arg(5)->Arg(20)->Arg(57);
+
+// The same pairs as full-scale doubles: the baseline of BM_MoneyAddMixed.
+void BM_DoubleAddMixed(benchmark::State& state) {
+    const auto pairs = MixedPairs();
+    std::array<std::pair<double, double>, pairs.size()> full;
+    for (std::size_t i = 0; i < pairs.size(); ++i)
+        full[i] = {pairs[i].first.ToDouble(), pairs[i].second.ToDouble()};
+    std::size_t i = 0;
+    for (auto _ : state) {
+        double sum = full[i].first + full[i].second;
+        benchmark::DoNotOptimize(sum);
+        i = (i + 1) % full.size();
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_DoubleAddMixed);
 
 void BM_MoneyAddMixed(benchmark::State& state) {
     const auto pairs = MixedPairs();
@@ -165,4 +187,62 @@ void BM_MoneyJsonReadSpaced(benchmark::State& state) {
 }
 BENCHMARK(BM_MoneyJsonReadSpaced);
 
+// Each Money benchmark and the double baseline its time is divided by.
+const std::pair<const char*, const char*> kRatios[] = {
+    {"BM_MoneyAdd/1", "BM_DoubleAdd/1"},
+    {"BM_MoneyAdd/2", "BM_DoubleAdd/2"},
+    {"BM_MoneyAdd/5", "BM_DoubleAdd/5"},
+    {"BM_MoneyAdd/20", "BM_DoubleAdd/20"},
+    {"BM_MoneyAdd/57", "BM_DoubleAdd/57"},
+    {"BM_MoneyAddMixed", "BM_DoubleAddMixed"},
+    {"BM_MoneyCanMinus", "BM_DoubleCompare"},
+    {"BM_MoneyToString", "BM_DoubleSnprintf"},
+    {"BM_MoneyJsonRoundTrip", "BM_DoubleJsonRoundTrip"},
+};
+
+// The console output as usual, keeping every run's time per iteration for the ratio table.
+class RatioReporter : public benchmark::ConsoleReporter {
+  public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) {
+            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
+                times_[run.run_name.str()].push_back(run.GetAdjustedRealTime());
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+    /// Prints each ratio whose two benchmarks both ran.
+    void PrintRatios() {
+        std::printf("\n%-24s %-24s %10s %10s %8s\n", "Money", "double", "Money ns", "double ns", "ratio");
+        for (const auto& [money, plain] : kRatios) {
+            const auto m = times_.find(money);
+            const auto d = times_.find(plain);
+            if (m == times_.end() || d == times_.end()) continue;
+            const double moneyTime = Median(m->second);
+            const double plainTime = Median(d->second);
+            std::printf("%-24s %-24s %10.3f %10.3f %7.2fx\n", money, plain, moneyTime, plainTime,
+                        moneyTime / plainTime);
+        }
+    }
+
+  private:
+    static double Median(std::vector<double> times) {
+        std::sort(times.begin(), times.end());
+        const std::size_t n = times.size();
+        return n % 2 == 1 ? times[n / 2] : (times[n / 2 - 1] + times[n / 2]) / 2.0;
+    }
+
+    std::map<std::string, std::vector<double>> times_;
+};
+
 }  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.PrintRatios();
+    benchmark::Shutdown();
+    return 0;
+}

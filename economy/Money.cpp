@@ -158,6 +158,10 @@ Money operator-(const Money& a, const Money& b) {
     return Money::Bounded(Money(a.value - aligned, a.moneyPrefix), a);
 }
 
+double Money::CastFullScale(double value, int prefix) {
+    return money_detail::FullScale(value, std::min(prefix, kMaxSteps));
+}
+
 std::int32_t Money::ToInt() const {
     const double full = ToDouble();
     if (std::isnan(full)) return 0;
