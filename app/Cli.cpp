@@ -23,6 +23,7 @@
 #include "scenes/IslandData.h"
 
 #if __has_include("app/window/Window.h")
+#include "app/window/RenderScale.h"
 #include "app/window/Window.h"
 #define BRANNOCK_HAS_WINDOW 1
 #endif
@@ -214,7 +215,8 @@ bool ReadScript(const PlayScript& script, window::WindowOptions& wo) {
 int RunPlay(const CommonOptions& common, const std::string& windowSize, const std::string& screenshot,
             double at, const std::vector<std::string>& clicks, double quitAt, bool noVsync,
             const std::string& startScene, const std::optional<std::string>& region,
-            const std::optional<double>& videoLoad, const PlayScript& script) {
+            const std::optional<double>& videoLoad, const PlayScript& script,
+            const std::string& renderScale) {
 #ifdef BRANNOCK_HAS_WINDOW
     if (!startScene.empty() && !IsStartScene(startScene)) {
         std::cerr << "brannock: --start-scene: " << UnknownSceneMessage(startScene) << "\n";
@@ -223,6 +225,14 @@ int RunPlay(const CommonOptions& common, const std::string& windowSize, const st
     window::WindowOptions wo;
     wo.quitAt = quitAt;
     wo.vsync = !noVsync;
+    if (!renderScale.empty()) {
+        const std::optional<float> scale = window::ParseRenderScale(renderScale);
+        if (!scale) {
+            std::cerr << "brannock: --render-scale expects auto or a number from 0.25 to 1, e.g. 0.5\n";
+            return 2;
+        }
+        wo.renderScale = *scale;
+    }
     if (!windowSize.empty()) {
         int w = 0, h = 0;
         char x = 0;
@@ -286,7 +296,7 @@ int RunPlay(const CommonOptions& common, const std::string& windowSize, const st
     return rc;
 #else
     (void)common, (void)windowSize, (void)screenshot, (void)at, (void)clicks, (void)quitAt, (void)noVsync,
-        (void)startScene, (void)region, (void)videoLoad, (void)script;
+        (void)startScene, (void)region, (void)videoLoad, (void)script, (void)renderScale;
     std::cerr << "brannock: this build has no window; use `brannock sim`\n";
     return 1;
 #endif
@@ -326,6 +336,11 @@ int RunCli(int argc, char** argv) {
     play->add_option("--quit-at", quitAt, "Close the window as a player would at this game time, seconds")
         ->check(Number<double>() & CLI::NonNegativeNumber);
     play->add_flag("--no-vsync", noVsync, "Do not wait for the display's refresh");
+    std::string renderScale;
+    play->add_option("--render-scale", renderScale,
+                     "Draw the 3D view at this share of the window's resolution, 0.25 to 1, or auto (the "
+                     "default: lower while drawing takes more than a quarter of each frame)")
+        ->check(NotEmpty());
     play->add_option("--click", clicks, "Click at X,Y (reference units) at game time T: X,Y@T (repeatable)")
         ->check(NotEmpty());
     std::optional<std::string> playRegion;
@@ -484,7 +499,7 @@ int RunCli(int argc, char** argv) {
                                                     ? std::optional<double>(kRewardedVideoLoadSeconds)
                                                     : *ReadVideoLoad(playVideoLoad);
         return RunPlay(common, windowSize, screenshot, at, clicks, quitAt, noVsync, playStart, playRegion,
-                       videoLoad, playScript);
+                       videoLoad, playScript, renderScale);
     } catch (const scenes::ContentError& e) {
         std::cerr << "brannock: " << e.what() << "\n";
         return 2;

@@ -1,14 +1,17 @@
 // The window's renderer on the machine's OpenGL (Mesa llvmpipe under Xvfb in CI), against a bare baseline.
 //
-//   bench_RenderBench                      Google Benchmark: the game's frame render (fully built island
-//                                          plus UI) and a baseline that only clears and draws the same
-//                                          number of lit cubes instanced; both waited on with glFinish
+//   bench_RenderBench                      Google Benchmark: the game's frame render (fresh and fully
+//                                          built island plus UI, at full and half render scale) and a
+//                                          baseline that only clears and draws the same number of lit
+//                                          cubes instanced; both waited on with glFinish
 //   bench_RenderBench --startup N          start-to-first-frame of the game and of a bare SDL2 + OpenGL
 //                                          window, median of N fresh processes each
-//   bench_RenderBench --cpu SECONDS [--built] [--effects]
+//   bench_RenderBench --cpu SECONDS [--built] [--effects] [--panel] [--render-scale S]
 //                                          the game paced at its target frame rate: CPU share of one core,
 //                                          frame times and peak memory; with --effects every reward effect
-//                                          (coin bursts, coin and gem fly-ins, the tap burst) kept playing
+//                                          (coin bursts, coin and gem fly-ins, the tap burst) kept playing;
+//                                          with --panel the shop open over the island; the 3D view's
+//                                          render scale chosen as the game does, or fixed at S
 //   bench_RenderBench --cpu-baseline SECONDS [--built]
 //                                          the baseline's cubes paced at 30 fps: its CPU share
 // bench/render_bench.sh runs all three under a virtual display with LP_NUM_THREADS=2.
@@ -34,6 +37,7 @@
 #include "app/window/Meshes.h"
 #include "app/window/SceneRenderer.h"
 #include "app/window/Window.h"
+#include "engine/Ui.h"
 #include "scenes/GameScenes.h"
 #include "workers/Block.h"
 #include "workers/ParticleManager.h"
@@ -161,11 +165,13 @@ Shared& Setup() {
     return s;
 }
 
-// Argument: 0 for the island as a game starts, 1 for the finished island.
+// Arguments: 0 for the island as a game starts, 1 for the finished island; the 3D view's render scale in
+// percent.
 void BM_GameFrameRender(benchmark::State& state) {
     Shared& s = Setup();
     if (!s.window) return state.SkipWithError(s.error.c_str());
     engine::Engine& game = s.Game(state.range(0) != 0);
+    s.window->SetRenderScale(static_cast<float>(state.range(1)) / 100.0f);
     FrameTimer timer;
     for (auto _ : state) {
         timer.Time(state, [&] {
@@ -180,7 +186,14 @@ void BM_GameFrameRender(benchmark::State& state) {
     state.counters["draw_calls"] = s.window->lastDrawCalls();
     state.SetLabel(reinterpret_cast<const char*>(s.window->gl().GetString(GL_RENDERER)));
 }
-BENCHMARK(BM_GameFrameRender)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_GameFrameRender)
+    ->Args({0, 100})
+    ->Args({0, 50})
+    ->Args({1, 100})
+    ->Args({1, 50})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);
 
 // The fresh island's frame while the game runs, one frame stepped between draws so bursts and fly-ins move
 // as they would; only the drawing is timed. Argument: 0 as the island is, 1 with every reward effect playing.
@@ -473,15 +486,30 @@ int CpuBaseline(double seconds, bool built) {
     return 0;
 }
 
-int Cpu(double seconds, bool built, bool effects) {
+// Opens the shop, the biggest panel, as the player's tap on its button does.
+bool OpenShop(engine::Engine& eng) {
+    eng.Frame(1.0f / 30.0f);
+    if (!engine::ui::Press(eng, "StoreButton")) return false;
+    // Past its opening tween, so the measured frames show the panel at rest.
+    for (int i = 0; i < 60; ++i) eng.Frame(1.0f / 30.0f);
+    return true;
+}
+
+int Cpu(double seconds, bool built, bool effects, bool panel, float renderScale) {
     auto eng = StartGame("cpu");
     if (built) {
         eng->Frame(1.0f / 30.0f);
         BuildEverything(*eng);
     }
+    if (panel && !OpenShop(*eng)) {
+        std::fprintf(stderr, "render bench: the shop button is missing\n");
+        return 1;
+    }
     window::WindowOptions wo;
-    wo.quitAt = seconds;
+    // Game time has already run while the shop opened.
+    wo.quitAt = eng->time.time + seconds;
     wo.openUrls = false;
+    wo.renderScale = renderScale;
     if (effects) wo.afterFrame = KeepEffectsPlaying;
     window::WindowStats stats;
     wo.stats = &stats;
@@ -496,12 +524,13 @@ int Cpu(double seconds, bool built, bool effects) {
     double cpu = CpuSeconds(after) - CpuSeconds(before);
     auto median = [](const std::vector<float>& v) { return Median(std::vector<double>(v.begin(), v.end())); };
     std::printf(
-        "%s island%s, %.0f s paced at %d fps: %.1f fps, CPU %.1f%% of one core (medians per frame: update "
-        "%.2f ms, render %.2f ms, present %.2f ms), peak memory %.1f MB\n",
-        built ? "built" : "fresh", effects ? " with every effect playing" : "", seconds,
+        "%s island%s%s, %.0f s paced at %d fps: %.1f fps, CPU %.1f%% of one core (medians per frame: update "
+        "%.2f ms, render %.2f ms, present %.2f ms), peak memory %.1f MB, render scale %.2f at the end\n",
+        built ? "built" : "fresh", effects ? " with every effect playing" : "",
+        panel ? " under the shop" : "", seconds,
         eng->time.targetFrameRate > 0 ? eng->time.targetFrameRate : 30, stats.frames / wall,
         100.0 * cpu / wall, median(stats.updateMs), median(stats.renderMs), median(stats.presentMs),
-        after.ru_maxrss / 1024.0);
+        after.ru_maxrss / 1024.0, stats.renderScale.empty() ? 1.0f : stats.renderScale.back());
     return 0;
 }
 
@@ -512,12 +541,15 @@ int main(int argc, char** argv) {
     if (argc > 1 && std::strcmp(argv[1], "--first-frame-bare") == 0) return FirstFrameBare();
     if (argc > 2 && std::strcmp(argv[1], "--startup") == 0) return Startup(argv[0], std::atoi(argv[2]));
     if (argc > 2 && std::strcmp(argv[1], "--cpu") == 0) {
-        bool built = false, effects = false;
+        bool built = false, effects = false, panel = false;
+        float scale = 0;
         for (int i = 3; i < argc; ++i) {
             built |= std::strcmp(argv[i], "--built") == 0;
             effects |= std::strcmp(argv[i], "--effects") == 0;
+            panel |= std::strcmp(argv[i], "--panel") == 0;
+            if (std::strcmp(argv[i], "--render-scale") == 0 && i + 1 < argc) scale = std::atof(argv[++i]);
         }
-        return Cpu(std::atof(argv[2]), built, effects);
+        return Cpu(std::atof(argv[2]), built, effects, panel, scale);
     }
     if (argc > 2 && std::strcmp(argv[1], "--cpu-baseline") == 0)
         return CpuBaseline(std::atof(argv[2]), argc > 3 && std::strcmp(argv[3], "--built") == 0);

@@ -4,7 +4,10 @@
 #include <imgui_impl_opengl3.h>
 #include <imgui_impl_sdl.h>
 
+#include <algorithm>
 #include <cmath>
+
+#include "app/window/RenderScale.h"
 
 namespace window {
 namespace {
@@ -23,6 +26,7 @@ GameWindow::~GameWindow() {
         ImGui::DestroyContext();
     }
     renderer_.reset();
+    DropOffscreen();
     if (context_) SDL_GL_DeleteContext(context_);
     if (window_) SDL_DestroyWindow(window_);
     if (sdlStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
@@ -129,13 +133,30 @@ void GameWindow::Render(engine::Engine& engine) {
         gl_.ClearColor(kBars[0], kBars[1], kBars[2], 1);
         gl_.Clear(GL_COLOR_BUFFER_BIT);
     }
-    gl_.Enable(GL_SCISSOR_TEST);
-    gl_.Scissor(x, y, w, h);
-    gl_.Viewport(x, y, w, h);
-    gl_.ClearColor(frame_.clearColor.r, frame_.clearColor.g, frame_.clearColor.b, 1);
-    gl_.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    renderer_->Draw(frame_);
-    gl_.Disable(GL_SCISSOR_TEST);
+    const int sw = std::max(1, static_cast<int>(std::lround(w * renderScale_)));
+    const int sh = std::max(1, static_cast<int>(std::lround(h * renderScale_)));
+    if ((sw < w || sh < h) && SizeOffscreen(sw, sh)) {
+        // Fewer pixels for the scene, stretched over the view; a software rasteriser's time goes with them.
+        gl_.BindFramebuffer(GL_FRAMEBUFFER, offscreen_.framebuffer);
+        gl_.Viewport(0, 0, sw, sh);
+        gl_.ClearColor(frame_.clearColor.r, frame_.clearColor.g, frame_.clearColor.b, 1);
+        gl_.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        renderer_->Draw(frame_);
+        gl_.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        // A whole number of window pixels per scene pixel stays crisp and costs less without filtering.
+        const bool whole = w % sw == 0 && h % sh == 0;
+        gl_.BlitFramebuffer(0, 0, sw, sh, x, y, x + w, y + h, GL_COLOR_BUFFER_BIT,
+                            whole ? GL_NEAREST : GL_LINEAR);
+        gl_.BindFramebuffer(GL_FRAMEBUFFER, 0);
+    } else {
+        gl_.Enable(GL_SCISSOR_TEST);
+        gl_.Scissor(x, y, w, h);
+        gl_.Viewport(x, y, w, h);
+        gl_.ClearColor(frame_.clearColor.r, frame_.clearColor.g, frame_.clearColor.b, 1);
+        gl_.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        renderer_->Draw(frame_);
+        gl_.Disable(GL_SCISSOR_TEST);
+    }
     gl_.Viewport(0, 0, dw, dh);
 
     ImGui_ImplOpenGL3_NewFrame();
@@ -144,6 +165,45 @@ void GameWindow::Render(engine::Engine& engine) {
     painter_.Paint(engine, inWindow, *ImGui::GetBackgroundDrawList());
     ImGui::Render();
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+}
+
+void GameWindow::SetRenderScale(float scale) {
+    renderScale_ = std::clamp(scale, RenderScale::kMin, RenderScale::kMax);
+}
+
+bool GameWindow::SizeOffscreen(int width, int height) {
+    if (offscreen_.framebuffer && offscreen_.width == width && offscreen_.height == height) return true;
+    DropOffscreen();
+    gl_.GenFramebuffers(1, &offscreen_.framebuffer);
+    gl_.GenRenderbuffers(1, &offscreen_.colour);
+    gl_.GenRenderbuffers(1, &offscreen_.depth);
+    gl_.BindRenderbuffer(GL_RENDERBUFFER, offscreen_.colour);
+    gl_.RenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+    gl_.BindRenderbuffer(GL_RENDERBUFFER, offscreen_.depth);
+    gl_.RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+    gl_.BindRenderbuffer(GL_RENDERBUFFER, 0);
+    gl_.BindFramebuffer(GL_FRAMEBUFFER, offscreen_.framebuffer);
+    gl_.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, offscreen_.colour);
+    gl_.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, offscreen_.depth);
+    const bool complete = gl_.CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    gl_.BindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!complete) {
+        SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION,
+                    "cannot draw the 3D view off screen; drawing it at full resolution");
+        DropOffscreen();
+        renderScale_ = 1;
+        return false;
+    }
+    offscreen_.width = width;
+    offscreen_.height = height;
+    return true;
+}
+
+void GameWindow::DropOffscreen() {
+    if (offscreen_.framebuffer) gl_.DeleteFramebuffers(1, &offscreen_.framebuffer);
+    if (offscreen_.colour) gl_.DeleteRenderbuffers(1, &offscreen_.colour);
+    if (offscreen_.depth) gl_.DeleteRenderbuffers(1, &offscreen_.depth);
+    offscreen_ = {};
 }
 
 void GameWindow::Present() {

@@ -46,8 +46,22 @@ class GameWindow {
     /// What the last Render drew.
     const SceneFrame& lastFrame() const { return frame_; }
     int lastDrawCalls() const { return renderer_ ? renderer_->drawCalls() : 0; }
+    /// Draws the 3D view at `scale` (RenderScale::kMin..kMax) of the view's pixels along each axis from the
+    /// next Render on, stretched over the view; the UI stays at full resolution.
+    void SetRenderScale(float scale);
+    float renderScale() const { return renderScale_; }
 
   private:
+    // The smaller picture the 3D view is drawn into when its scale is below 1.
+    struct Offscreen {
+        GLuint framebuffer = 0, colour = 0, depth = 0;
+        int width = 0, height = 0;
+    };
+    // Makes the offscreen picture `width` x `height`; false (and the view drawn at full scale from then on)
+    // when the driver cannot.
+    bool SizeOffscreen(int width, int height);
+    void DropOffscreen();
+
     SDL_Window* window_ = nullptr;
     SDL_GLContext context_ = nullptr;
     bool sdlStarted_ = false;
@@ -57,6 +71,8 @@ class GameWindow {
     SceneCollector collector_;
     SceneFrame frame_;
     UiPainter painter_;
+    Offscreen offscreen_;
+    float renderScale_ = 1;
 };
 
 }  // namespace window

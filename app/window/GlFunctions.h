@@ -53,7 +53,17 @@ namespace window {
     X(EnableVertexAttribArray, PFNGLENABLEVERTEXATTRIBARRAYPROC) \
     X(VertexAttribPointer, PFNGLVERTEXATTRIBPOINTERPROC)         \
     X(VertexAttribDivisor, PFNGLVERTEXATTRIBDIVISORPROC)         \
-    X(DrawElementsInstanced, PFNGLDRAWELEMENTSINSTANCEDPROC)
+    X(DrawElementsInstanced, PFNGLDRAWELEMENTSINSTANCEDPROC)     \
+    X(GenFramebuffers, PFNGLGENFRAMEBUFFERSPROC)                 \
+    X(DeleteFramebuffers, PFNGLDELETEFRAMEBUFFERSPROC)           \
+    X(BindFramebuffer, PFNGLBINDFRAMEBUFFERPROC)                 \
+    X(FramebufferRenderbuffer, PFNGLFRAMEBUFFERRENDERBUFFERPROC) \
+    X(CheckFramebufferStatus, PFNGLCHECKFRAMEBUFFERSTATUSPROC)   \
+    X(BlitFramebuffer, PFNGLBLITFRAMEBUFFERPROC)                 \
+    X(GenRenderbuffers, PFNGLGENRENDERBUFFERSPROC)               \
+    X(DeleteRenderbuffers, PFNGLDELETERENDERBUFFERSPROC)         \
+    X(BindRenderbuffer, PFNGLBINDRENDERBUFFERPROC)               \
+    X(RenderbufferStorage, PFNGLRENDERBUFFERSTORAGEPROC)
 
 /// OpenGL functions of the current context; load once after the context is made current.
 struct GlFunctions {

@@ -11,6 +11,7 @@
 #include "app/window/GameWindow.h"
 #include "app/window/KeyInput.h"
 #include "app/window/PointerInput.h"
+#include "app/window/RenderScale.h"
 #include "app/window/WindowIcon.h"
 #include "engine/Ui.h"
 
@@ -112,6 +113,8 @@ int RunWindow(engine::Engine& engine, const WindowOptions& o) {
         return 1;
     }
     SetGameIcon(win.sdlWindow());
+    RenderScale scale(o.renderScale > 0 || !unpaced ? o.renderScale : 1);
+    win.SetRenderScale(scale.value());
     PointerInput pointer;
     KeyInput keys;
     AppEvents appEvents;
@@ -193,6 +196,7 @@ int RunWindow(engine::Engine& engine, const WindowOptions& o) {
                 SDL_OpenURL(engine.app.openedUrls[urlsOpened].c_str());
 
         double renderStart = Seconds();
+        const double drawCpuStart = ProcessCpuSeconds();
         win.Render(engine);
         if (o.stats) o.stats->renderMs.push_back(static_cast<float>((Seconds() - renderStart) * 1000.0));
         audio.Update(win.lastFrame().audio);
@@ -208,7 +212,11 @@ int RunWindow(engine::Engine& engine, const WindowOptions& o) {
         }
         double presentStart = Seconds();
         win.Present();
+        // The swap waits for the rasteriser, so the CPU spent since drawing began is the whole picture's.
+        const int fps = engine.time.targetFrameRate > 0 ? engine.time.targetFrameRate : 30;
+        if (scale.Observe(ProcessCpuSeconds() - drawCpuStart, 1.0 / fps)) win.SetRenderScale(scale.value());
         if (o.stats) {
+            o.stats->renderScale.push_back(win.renderScale());
             o.stats->presentMs.push_back(static_cast<float>((Seconds() - presentStart) * 1000.0));
             if (o.stats->frames == 0) o.stats->firstFrameSeconds = Seconds() - started;
             ++o.stats->frames;
@@ -222,7 +230,6 @@ int RunWindow(engine::Engine& engine, const WindowOptions& o) {
         }
 
         if (!unpaced) {
-            int fps = engine.time.targetFrameRate > 0 ? engine.time.targetFrameRate : 30;
             double budget = 1.0 / fps;
             deadline += budget;
             double after = Seconds();

@@ -21,6 +21,8 @@ struct WindowStats {
     std::vector<float> renderMs;
     /// Milliseconds each frame spent showing the picture (buffer swap).
     std::vector<float> presentMs;
+    /// The 3D view's render scale each frame.
+    std::vector<float> renderScale;
 };
 
 /// A scripted drag of the mouse: pressed at `from` at game time `at`, moved evenly to `to` over `seconds`,
@@ -48,6 +50,9 @@ struct WindowOptions {
     /// Fixed frame time in seconds; 0 measures it, capped at 0.1 s. A fixed frame time runs unpaced.
     float fixedDt = 0;
     bool vsync = true;
+    /// The 3D view's render scale (RenderScale::kMin..kMax), or 0 to choose it from the measured drawing
+    /// time. Runs at a fixed frame time (screenshots) draw at full scale unless a scale is given.
+    float renderScale = 0;
     /// Left clicks injected as mouse events at game times, at points in reference units (1080 x 1920).
     std::vector<std::pair<double, engine::Vec2>> clicks;
     /// Drags injected as mouse events.

@@ -145,6 +145,10 @@ int Main(const std::vector<std::string>& args) {
         if (a == "--window" && Value(args, i, v) &&
             std::sscanf(v.c_str(), "%dx%d", &wo.width, &wo.height) == 2)
             continue;
+        if (a == "--render-scale" && Value(args, i, v)) {
+            wo.renderScale = std::stof(v);
+            continue;
+        }
         if (a == "--click" && Value(args, i, v)) {
             double t = 0;
             float x = 0, y = 0;

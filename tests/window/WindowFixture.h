@@ -21,7 +21,8 @@ inline constexpr engine::Rect kDisabledRect{290, 1740, 500, 140};
 void Register(engine::Engine& engine);
 
 /// Runs the fixture in a window; arguments as the game's `play`: --data-dir D, --screenshot F, --at T,
-/// --click X,Y@T, --quit-at T, --window WxH, --bench. Returns RunWindow's exit code (2 on bad arguments).
+/// --click X,Y@T, --quit-at T, --window WxH, --render-scale S, --bench. Returns RunWindow's exit code (2 on
+/// bad arguments).
 int Main(const std::vector<std::string>& args);
 
 /// Builds the scene program from the ES sources in an OpenGL ES 3.0 context: 0 when it links, 1 when it
