@@ -1,6 +1,7 @@
 #include "app/Players.h"
 
 #include <array>
+#include <unordered_map>
 #include <vector>
 
 #include "boosters/BoosterManager.h"
@@ -26,10 +27,14 @@ class IdlePlayer final : public Player {
 class ButtonCache {
   public:
     engine::Button* Get(engine::Engine& engine, const char* name) {
-        for (auto& slot : slots_)
-            if (slot.name == name) return Resolve(engine, slot);
-        slots_.push_back({name, {}});
-        return Resolve(engine, slots_.back());
+        // Names are the string literals of the callers, so the pointer identifies the slot: the player asks
+        // for a dozen buttons every frame.
+        engine::Ref<engine::Button>& button = slots_[name];
+        if (!button) {
+            engine::SceneObject* o = engine.Find(name, true);
+            button = engine::Ref<engine::Button>(o ? o->GetComponent<engine::Button>() : nullptr);
+        }
+        return button.get();
     }
     /// Visible and interactable.
     engine::Button* Ready(engine::Engine& engine, const char* name) {
@@ -38,19 +43,7 @@ class ButtonCache {
     }
 
   private:
-    // Names are the string literals of the callers, so the pointer identifies the slot.
-    struct Slot {
-        const char* name;
-        engine::Ref<engine::Button> button;
-    };
-    static engine::Button* Resolve(engine::Engine& engine, Slot& slot) {
-        if (!slot.button) {
-            engine::SceneObject* o = engine.Find(slot.name, true);
-            slot.button = engine::Ref<engine::Button>(o ? o->GetComponent<engine::Button>() : nullptr);
-        }
-        return slot.button.get();
-    }
-    std::vector<Slot> slots_;
+    std::unordered_map<const char*, engine::Ref<engine::Button>> slots_;
 };
 
 // The booster and time-warp buttons, in option order.

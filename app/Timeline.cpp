@@ -41,12 +41,27 @@ void Timeline::Observe(double t, const Snapshot& s) {
     last_ = s;
 }
 
+Timeline::Row::Row(double t, const Snapshot& s, int w)
+    : time(t),
+      money(s.money),
+      blocksPainted(s.blocksPainted),
+      gems(s.gems),
+      level(s.level),
+      earningIndex(s.earningIndex),
+      speedIndex(s.speedIndex),
+      countIndex(s.countIndex),
+      workersUnlocked(s.workersUnlocked),
+      workersEnrolled(s.workersEnrolled),
+      sitesFinished(s.sitesFinished),
+      speed(s.speed),
+      world(w) {}
+
 void Timeline::Sample(double t, const Snapshot& s) {
     if (!rows_.empty() && rows_.back().time >= t - 1e-9) {
-        rows_.back() = {t, s, world_};
+        rows_.back() = Row(t, s, world_);
         return;
     }
-    rows_.push_back({t, s, world_});
+    rows_.emplace_back(t, s, world_);
 }
 
 void Timeline::Restarted(double t) {
@@ -69,10 +84,10 @@ bool Timeline::WriteCsv(const std::string& path) const {
          "sitesFinished,blocksPainted,speed,world\n";
     char buf[512];
     for (auto& r : rows_) {
-        std::snprintf(buf, sizeof buf, "%.3f,%.17g,%d,%d,%d,%d,%d,%d,%d,%d,%lld,%.3f,%d\n", r.time, r.s.money,
-                      r.s.gems, r.s.level, r.s.earningIndex, r.s.speedIndex, r.s.countIndex,
-                      r.s.workersUnlocked, r.s.workersEnrolled, r.s.sitesFinished, r.s.blocksPainted,
-                      static_cast<double>(r.s.speed), r.world);
+        std::snprintf(buf, sizeof buf, "%.3f,%.17g,%d,%d,%d,%d,%d,%d,%d,%d,%lld,%.3f,%d\n", r.time, r.money,
+                      r.gems, r.level, r.earningIndex, r.speedIndex, r.countIndex, r.workersUnlocked,
+                      r.workersEnrolled, r.sitesFinished, r.blocksPainted, static_cast<double>(r.speed),
+                      r.world);
         f << buf;
     }
     f.close();  // the rest of the buffer goes out here: a full disk may show only now
@@ -105,8 +120,8 @@ bool Timeline::WriteSvg(const std::string& path) const {
     double mMax = 1;
     int lMax = 1;
     for (auto& r : rows_) {
-        mMax = std::max(mMax, std::log10(std::max(1.0, r.s.money)));
-        lMax = std::max({lMax, r.s.earningIndex, r.s.speedIndex, r.s.countIndex});
+        mMax = std::max(mMax, std::log10(std::max(1.0, r.money)));
+        lMax = std::max({lMax, r.earningIndex, r.speedIndex, r.countIndex});
     }
     mMax = std::ceil(mMax);
     auto X = [&](double t) { return L + pw * t / tMax; };
@@ -154,10 +169,10 @@ bool Timeline::WriteSvg(const std::string& path) const {
     for (auto& se : series) {
         f << "<polyline fill=\"none\" stroke=\"" << se.color << "\" stroke-width=\"2\" points=\"";
         for (auto& r : rows_) {
-            double y = se.which == 0   ? Ym(r.s.money)
-                       : se.which == 1 ? Yl(r.s.earningIndex)
-                       : se.which == 2 ? Yl(r.s.speedIndex)
-                                       : Yl(r.s.countIndex);
+            double y = se.which == 0   ? Ym(r.money)
+                       : se.which == 1 ? Yl(r.earningIndex)
+                       : se.which == 2 ? Yl(r.speedIndex)
+                                       : Yl(r.countIndex);
             f << X(r.time) << "," << y << " ";
         }
         f << "\"/>\n";
@@ -197,8 +212,8 @@ void Timeline::PrintSummary(std::ostream& out) const {
         auto& r = rows_[i];
         if (r.time + 1e-9 < nextMark && i + 1 != rows_.size()) continue;
         std::snprintf(buf, sizeof buf, "  %7.0f s   %5d  %-20.6g  %5d  %5d  %7d  %5d  %7d  %5d\n", r.time,
-                      r.world, r.s.money, r.s.gems, r.s.level, r.s.earningIndex, r.s.speedIndex,
-                      r.s.countIndex, r.s.sitesFinished);
+                      r.world, r.money, r.gems, r.level, r.earningIndex, r.speedIndex, r.countIndex,
+                      r.sitesFinished);
         out << buf;
         while (nextMark <= r.time + 1e-9) nextMark += step;
     }

@@ -1,5 +1,6 @@
 // What a headless run remembers: milestones, a timeline of samples, and their CSV, SVG and table forms.
 #pragma once
+#include <deque>
 #include <nlohmann/json.hpp>
 #include <ostream>
 #include <string>
@@ -30,9 +31,16 @@ class Timeline {
     void PrintSummary(std::ostream& out) const;
 
   private:
+    // What the CSV, the plot and the table show of a sample, and no more: a long run keeps tens of thousands
+    // of rows, and a snapshot's money text alone would double their size.
     struct Row {
+        Row(double t, const Snapshot& s, int w);
         double time;
-        Snapshot s;
+        double money;
+        long long blocksPainted;
+        int gems, level, earningIndex, speedIndex, countIndex, workersUnlocked, workersEnrolled,
+            sitesFinished;
+        float speed;
         int world;
     };
     struct Milestone {
@@ -40,7 +48,8 @@ class Timeline {
         std::string event;
     };
     void Add(double t, std::string event) { milestones_.push_back({t, std::move(event)}); }
-    std::vector<Row> rows_;
+    // In blocks, so that growing never copies the rows nor holds two copies at once.
+    std::deque<Row> rows_;
     std::vector<Milestone> milestones_;
     Snapshot last_;
     bool haveLast_ = false;

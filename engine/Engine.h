@@ -31,6 +31,7 @@
 #include <string>
 #include <string_view>
 #include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/Clock.h"
@@ -103,9 +104,15 @@ class Engine {
     /// stands for a new process, starts from the store alone.
     template <class T>
     T& ProcessWide() {
-        std::shared_ptr<void>& slot = processWide_[std::type_index(typeid(T))];
-        if (!slot) slot = std::make_shared<T>();
-        return *static_cast<T*>(slot.get());
+        // Components reach their slot every frame: found by an address of the type's own, not by comparing
+        // type names; the slots themselves stay keyed by type, so they are destroyed in the same order.
+        void*& found = processWideByKey_[&kProcessWideKey<T>];
+        if (!found) {
+            std::shared_ptr<void>& slot = processWide_[std::type_index(typeid(T))];
+            if (!slot) slot = std::make_shared<T>();
+            found = slot.get();
+        }
+        return *static_cast<T*>(found);
     }
 
     // Scenes.
@@ -219,6 +226,9 @@ class Engine {
     std::unique_ptr<WallClock> clock_;
     // Declared after the store and the clock, so it goes before them.
     std::map<std::type_index, std::shared_ptr<void>> processWide_;
+    template <class T>
+    static constexpr char kProcessWideKey = 0;
+    std::unordered_map<const void*, void*> processWideByKey_;
     std::map<std::string, SceneBuilder, std::less<>> builders_;
     std::unique_ptr<Scene> persistent_;
     std::vector<std::unique_ptr<Scene>> scenes_;

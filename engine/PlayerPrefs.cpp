@@ -285,6 +285,7 @@ PlayerPrefs::Loaded PlayerPrefs::ReadOnly(const fs::path& file, bool immutable) 
 
 void PlayerPrefs::Take(Loaded loaded) {
     values_ = std::move(loaded.values);
+    ++revision_;
     for (auto& [key, why] : loaded.unfit) {
         ReportRejected(key, why);
         unfit_.insert(std::move(key));
@@ -338,6 +339,7 @@ std::unique_ptr<PlayerPrefs> PlayerPrefs::Open(const fs::path& dataDir, Backup b
         }
     }
     prefs->values_.clear();
+    ++prefs->revision_;
     prefs->unfit_.clear();
     prefs->read_ = false;
     prefs->backupFile_.clear();
@@ -570,6 +572,7 @@ void PlayerPrefs::Put(std::string_view key, Value value) {
     } else {
         it->second = std::move(value);
     }
+    ++revision_;
     MarkChanged(key);
 }
 
@@ -589,11 +592,13 @@ void PlayerPrefs::DeleteKey(std::string_view key) {
     auto it = values_.find(key);
     if (it == values_.end()) return;
     values_.erase(it);
+    ++revision_;
     MarkChanged(key);
 }
 
 void PlayerPrefs::DeleteAll() {
     values_.clear();
+    ++revision_;
     unfit_.clear();
     changed_.clear();
     clearAll_ = true;

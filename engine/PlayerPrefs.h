@@ -89,6 +89,9 @@ class PlayerPrefs {
     void SetString(std::string_view key, std::string_view value);
     // Whether the key holds a value of any type.
     bool HasKey(std::string_view key) const;
+    // A count that moves at every set, delete and load: while it stays, every read gives what it gave, so a
+    // reader that polls a setting each frame need only read again when it moves.
+    uint64_t revision() const { return revision_; }
     // Removes the key; memory only until Save.
     void DeleteKey(std::string_view key);
     // Removes every key; memory only until Save.
@@ -148,6 +151,7 @@ class PlayerPrefs {
     static Loaded ReadOnly(const std::filesystem::path& file, bool immutable);
 
     Values values_;
+    uint64_t revision_ = 0;
     // Keys set or deleted since the last Save; a key missing from values_ is a deletion.
     std::set<std::string, std::less<>> changed_;
     // Keys whose stored value was rejected and already reported; cleared for a key when it is written.

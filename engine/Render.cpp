@@ -32,9 +32,25 @@ void ParticleSystem::Play() {
     });
 }
 
+namespace {
+// The first camera in FindObjectsOfType's order (depth first, an object's components before its children)
+// that is enabled on an active object tagged "MainCamera". Only a tagged object's components are looked at,
+// and the walk stops at the answer: a worker looks for the camera each time it finishes a site.
+Camera* FirstMainCamera(const SceneObject& o) {
+    if (!o.activeSelf()) return nullptr;  // reached through active parents only
+    if (o.tag == "MainCamera")
+        for (size_t i = 0; i < o.componentCount(); ++i)
+            if (auto* c = dynamic_cast<Camera*>(&o.component(i)); c && c->isActiveAndEnabled()) return c;
+    for (size_t i = 0; i < o.childCount(); ++i)
+        if (Camera* c = FirstMainCamera(o.child(i))) return c;
+    return nullptr;
+}
+}  // namespace
+
 Camera* Camera::Main(Engine& engine) {
-    for (Camera* c : engine.FindObjectsOfType<Camera>())
-        if (c->isActiveAndEnabled() && c->object().tag == "MainCamera") return c;
+    for (const Scene* s : engine.AllScenes())
+        for (size_t i = 0; i < s->rootCount(); ++i)
+            if (Camera* c = FirstMainCamera(s->root(i))) return c;
     return nullptr;
 }
 

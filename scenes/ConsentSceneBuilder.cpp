@@ -6,6 +6,7 @@
 #include "engine/Ui.h"
 #include "scenes/ConsentPopupData.h"
 #include "scenes/Content.h"
+#include "scenes/ContentCache.h"
 #include "scenes/GameScenes.h"
 #include "services/GDPRController.h"
 #include "services/GDPRIntegration.h"
@@ -137,8 +138,7 @@ engine::SceneObject& MakePopup(engine::Engine& eng, const ConsentPopupData& data
 void AddConsentResources(engine::Engine& eng) {
     engine::UiResources& resources = engine::UiResources::Of(eng);
     const std::string popupFile = *ResourceFileName(SDKBundle::SDKBundleManager::kPopupTemplate);
-    auto popup =
-        std::make_shared<const ConsentPopupData>(ParseConsentPopup(content::Read(popupFile), popupFile));
+    auto popup = ParsedContent<ConsentPopupData>(eng, popupFile, ParseConsentPopup);
     resources.AddTemplate(
         SDKBundle::SDKBundleManager::kPopupTemplate,
         [popup](engine::Engine& e) -> engine::SceneObject& { return MakePopup(e, *popup); });
@@ -150,7 +150,7 @@ void AddConsentResources(engine::Engine& eng) {
         } catch (const ContentError&) {
             continue;
         }
-        resources.AddPicture(path, P(ParsePicture(text, file)));
+        resources.AddPicture(path, P(*ContentCache::Of(eng).Get<PictureData>(file, text, ParsePicture)));
     }
 }
 

@@ -32,6 +32,7 @@
 #include "engine/Ui.h"
 #include "scenes/BoosterOptionsData.h"
 #include "scenes/Content.h"
+#include "scenes/ContentCache.h"
 #include "scenes/GameScenes.h"
 #include "scenes/RewardsData.h"
 #include "scenes/UiLayoutData.h"
@@ -76,24 +77,40 @@ engine::TextAlign ToAlign(UiAlign a) {
     return engine::TextAlign::Center;
 }
 
-// What the layout's checks need to know of the scene so far, gathered in one walk with a stack of its own.
+// What the layout's checks need to know of the scene so far, gathered in one walk with a stack of its own: a
+// digest of the names in walk order, which stands for them in the content cache (the island's thousands of
+// names are gathered into a set only when a file is parsed), and whether there is a main camera.
 struct SceneSoFar {
-    std::set<std::string, std::less<>> names;
+    uint64_t names = 0;
     bool hasMainCamera = false;
 };
 
-SceneSoFar Survey(const engine::Scene& scene) {
-    SceneSoFar out;
+template <class Visit>
+void Walk(const engine::Scene& scene, Visit&& visit) {
     std::vector<const engine::SceneObject*> stack;
     for (size_t i = 0; i < scene.rootCount(); ++i) stack.push_back(&scene.root(i));
     while (!stack.empty()) {
         const engine::SceneObject* o = stack.back();
         stack.pop_back();
-        out.names.insert(o->name());
-        out.hasMainCamera = out.hasMainCamera || o->tag == "MainCamera";
+        visit(*o);
         for (size_t i = 0; i < o->childCount(); ++i) stack.push_back(&o->child(i));
     }
+}
+
+SceneSoFar Survey(const engine::Scene& scene) {
+    SceneSoFar out;
+    out.names = TextDigest({});
+    Walk(scene, [&](const engine::SceneObject& o) {
+        out.names = TextDigest(o.name(), out.names);
+        out.hasMainCamera = out.hasMainCamera || o.tag == "MainCamera";
+    });
     return out;
+}
+
+std::set<std::string, std::less<>> Names(const engine::Scene& scene) {
+    std::set<std::string, std::less<>> names;
+    Walk(scene, [&](const engine::SceneObject& o) { names.insert(o.name()); });
+    return names;
 }
 
 /// A camera over the island for scenes whose island brings none.
@@ -201,8 +218,8 @@ std::string Gems(int gems) {
 
 /// The booster manager with its options, its countdown template, its panels and its buttons.
 void BuildBoosters(engine::Scene& scene, const Layout& ui, const UiLayoutData& layout, GamePlayGui& gui) {
-    const BoosterOptionsData options =
-        ParseBoosterOptions(content::Read(kBoosterOptionsFile), kBoosterOptionsFile, layout.boosterButtons);
+    const BoosterOptionsData& options = *ParsedContent<BoosterOptionsData>(
+        scene.engine(), kBoosterOptionsFile, ParseBoosterOptions, layout.boosterButtons);
 
     engine::SceneObject& managerObject = scene.Create("BoosterManager");
     auto& manager = managerObject.AddComponent<BoosterManager>();
@@ -324,7 +341,8 @@ TimeBonusScripts::ButtonScript& BuildOffer(engine::Scene& scene, engine::SceneOb
 void BuildRewards(engine::Scene& scene, const Layout& ui) {
     using Ads_Integration::RewardButton;
     using Ads_Integration::RewardType;
-    const RewardsData rewards = ParseRewards(content::Read(kRewardsFile), kRewardsFile, Survey(scene).names);
+    const RewardsData& rewards = *ParsedContent<RewardsData>(
+        scene.engine(), kRewardsFile, ParseRewards, Survey(scene).names, [&] { return Names(scene); });
 
     std::map<std::string, RewardButton*, std::less<>> videos;
     videos[std::string(kLevelUpVideoButton)] =
@@ -374,7 +392,8 @@ void BuildGamePlayUi(engine::Scene& scene) {
     // The settings panel writes through the sound manager, so one lives wherever the panel does.
     scene.Create("SoundManager").AddComponent<SoundManager>();
 
-    const UiLayoutData layout = ParseUiLayout(content::Read(kLayoutFile), kLayoutFile, Survey(scene).names);
+    const UiLayoutData& layout = *ParsedContent<UiLayoutData>(
+        scene.engine(), kLayoutFile, ParseUiLayout, Survey(scene).names, [&] { return Names(scene); });
     Layout ui(scene, layout);
 
     // The components, in creation order: the upgrade panel and the level display read the economy.

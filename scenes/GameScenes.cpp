@@ -1,8 +1,8 @@
 #include "scenes/GameScenes.h"
 
 #include "scenes/Content.h"
+#include "scenes/ContentCache.h"
 #include "scenes/IslandData.h"
-#include "services/Preferences.h"
 
 namespace scenes {
 namespace {
@@ -61,11 +61,9 @@ void CheckContent(engine::Engine& engine) {
         engine::Scene scratch(engine, e.name);
         e.build(scratch);
     }
-    // The gameplay scene built above holds this world's island only; the others come in later worlds. Each
-    // island is large enough for its parse to show in the start time, so this world's is not parsed twice.
-    const std::string& built = IslandFileOf(Preferences::Instance().World());
-    for (const std::string& file : IslandFiles())
-        if (file != built) ParseIsland(content::Read(file), file);
+    // The gameplay scene built above holds this world's island only; the others come in later worlds, which
+    // then build from the parsed form kept here.
+    for (const std::string& file : IslandFiles()) ParsedContent<IslandData>(engine, file, ParseIsland);
 }
 
 }  // namespace scenes

@@ -10,6 +10,7 @@
 #include "engine/Engine.h"
 #include "engine/Ui.h"
 #include "scenes/Content.h"
+#include "scenes/ContentCache.h"
 #include "scenes/GameScenes.h"
 #include "scenes/IslandData.h"
 #include "services/Preferences.h"
@@ -462,7 +463,7 @@ class IslandBuilder {
 void BuildIsland(engine::Scene& scene) {
     // A content error propagates: the game refuses to start on an island it cannot build.
     const std::string& file = IslandFileOf(Preferences::Instance().World());
-    const IslandData island = ParseIsland(content::Read(file), file);
+    const IslandData& island = *ParsedContent<IslandData>(scene.engine(), file, ParseIsland);
     IslandBuilder(scene, island).Build();
 }
 

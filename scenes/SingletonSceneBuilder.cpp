@@ -2,6 +2,7 @@
 // scenes/content/ui_loading.json, checked by ParseLoadingScreen.
 #include "engine/Ui.h"
 #include "scenes/Content.h"
+#include "scenes/ContentCache.h"
 #include "scenes/GameScenes.h"
 #include "scenes/LoadingScreenData.h"
 #include "services/AnalyticEvents.h"
@@ -68,7 +69,8 @@ engine::SceneObject& CreateScreen(engine::Scene& scene, engine::SceneObject& par
 }  // namespace
 
 void BuildSingletonScene(engine::Scene& scene) {
-    const LoadingScreenData data = ParseLoadingScreen(content::Read(kLoadingFile), kLoadingFile);
+    const LoadingScreenData& data =
+        *ParsedContent<LoadingScreenData>(scene.engine(), kLoadingFile, ParseLoadingScreen);
 
     // The services first: the analytics logger records the launch date before anything logs an event.
     scene.Create("AnalyticEvents").AddComponent<AnalyticEvents>();

@@ -41,7 +41,7 @@ GameSounds::Seen GameSounds::Look() const {
 }
 
 void GameSounds::OnUpdate(float) {
-    ApplySettings();
+    if (SettingsMayHaveMoved()) ApplySettings();
     const Seen now = Look();
     if (looked_) {
         if (now.blocks > seen_.blocks) Play(Sound::Block);
@@ -55,9 +55,17 @@ void GameSounds::OnUpdate(float) {
     looked_ = true;
 }
 
+bool GameSounds::SettingsMayHaveMoved() const {
+    return !applied_.done || applied_.revision != engine().prefs().revision() ||
+           applied_.settings != SoundManager::Instance.get() || applied_.effects != effects ||
+           applied_.music != music;
+}
+
 void GameSounds::ApplySettings() {
-    // Read every frame, so a settings toggle is obeyed at once; no settings object leaves both on.
+    // Looked at every frame and read again whenever the store changed, so a settings toggle is obeyed at
+    // once; no settings object leaves both on.
     const SoundManager* settings = SoundManager::Instance.get();
+    applied_ = {true, engine().prefs().revision(), settings, effects, music};
     const bool soundOn = !settings || settings->IsSoundOn() == kOn;
     const bool musicOn = !settings || settings->IsMusicOn() == kOn;
     for (engine::AudioSource* source : effects)

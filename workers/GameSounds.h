@@ -51,7 +51,19 @@ class GameSounds : public engine::Component {
     };
     Seen Look() const;
     void ApplySettings();
+    // Whether anything ApplySettings reads has changed since it last ran: the store, the settings object,
+    // the sources.
+    bool SettingsMayHaveMoved() const;
 
     Seen seen_;
     bool looked_ = false;
+    // What the last ApplySettings saw.
+    struct Applied {
+        bool done = false;
+        uint64_t revision = 0;
+        const void* settings = nullptr;
+        std::array<engine::AudioSource*, kSoundCount> effects{};
+        engine::AudioSource* music = nullptr;
+    };
+    Applied applied_;
 };
