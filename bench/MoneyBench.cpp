@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -205,8 +206,12 @@ class RatioReporter : public benchmark::ConsoleReporter {
   public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
+            if (run.error_occurred) continue;
+            // With --benchmark_report_aggregates_only only the aggregates arrive: take their median.
+            if (run.run_type == Run::RT_Iteration)
                 times_[run.run_name.str()].push_back(run.GetAdjustedRealTime());
+            else if (run.aggregate_name == "median")
+                medians_[run.run_name.str()] = run.GetAdjustedRealTime();
         }
         ConsoleReporter::ReportRuns(runs);
     }
@@ -215,17 +220,20 @@ class RatioReporter : public benchmark::ConsoleReporter {
     void PrintRatios() {
         std::printf("\n%-24s %-24s %10s %10s %8s\n", "Money", "double", "Money ns", "double ns", "ratio");
         for (const auto& [money, plain] : kRatios) {
-            const auto m = times_.find(money);
-            const auto d = times_.find(plain);
-            if (m == times_.end() || d == times_.end()) continue;
-            const double moneyTime = Median(m->second);
-            const double plainTime = Median(d->second);
-            std::printf("%-24s %-24s %10.3f %10.3f %7.2fx\n", money, plain, moneyTime, plainTime,
-                        moneyTime / plainTime);
+            const std::optional<double> moneyTime = TimeOf(money), plainTime = TimeOf(plain);
+            if (!moneyTime || !plainTime) continue;
+            std::printf("%-24s %-24s %10.3f %10.3f %7.2fx\n", money, plain, *moneyTime, *plainTime,
+                        *moneyTime / *plainTime);
         }
     }
 
   private:
+    std::optional<double> TimeOf(const std::string& name) const {
+        if (auto it = times_.find(name); it != times_.end()) return Median(it->second);
+        if (auto it = medians_.find(name); it != medians_.end()) return it->second;
+        return std::nullopt;
+    }
+
     static double Median(std::vector<double> times) {
         std::sort(times.begin(), times.end());
         const std::size_t n = times.size();
@@ -233,6 +241,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
     }
 
     std::map<std::string, std::vector<double>> times_;
+    std::map<std::string, double> medians_;
 };
 
 }  // namespace
