@@ -184,6 +184,7 @@ void BM_GameFrameRender(benchmark::State& state) {
     state.counters["instances"] = static_cast<double>(s.window->lastFrame().InstanceCount());
     state.counters["blocks"] = state.range(0) ? static_cast<double>(s.blocks) : 0;
     state.counters["draw_calls"] = s.window->lastDrawCalls();
+    state.counters["triangles"] = static_cast<double>(s.window->lastTriangles());
     state.SetLabel(reinterpret_cast<const char*>(s.window->gl().GetString(GL_RENDERER)));
 }
 BENCHMARK(BM_GameFrameRender)

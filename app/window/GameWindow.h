@@ -46,6 +46,8 @@ class GameWindow {
     /// What the last Render drew.
     const SceneFrame& lastFrame() const { return frame_; }
     int lastDrawCalls() const { return renderer_ ? renderer_->drawCalls() : 0; }
+    /// Triangles the 3D view's last frame drew.
+    size_t lastTriangles() const { return renderer_ ? renderer_->triangles() : 0; }
     /// Draws the 3D view at `scale` (RenderScale::kMin..kMax) of the view's pixels along each axis from the
     /// next Render on, stretched over the view; the UI stays at full resolution.
     void SetRenderScale(float scale);

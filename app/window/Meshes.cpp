@@ -220,4 +220,13 @@ MeshData BuildMesh(engine::Shape shape) {
     return mesh;
 }
 
+std::vector<uint16_t> CubeIndicesWithout(uint32_t hiddenFaces) {
+    const MeshData cube = BuildMesh(engine::Shape::Cube);
+    std::vector<uint16_t> out;
+    for (uint32_t f = 0; f < kCubeFaces; ++f)
+        if (!(hiddenFaces & (1u << f)))
+            out.insert(out.end(), cube.indices.begin() + 6 * f, cube.indices.begin() + 6 * (f + 1));
+    return out;
+}
+
 }  // namespace window

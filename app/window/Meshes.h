@@ -27,4 +27,10 @@ struct MeshData {
 /// The unit mesh of a shape; Shape::None gives an empty mesh.
 MeshData BuildMesh(engine::Shape shape);
 
+/// Faces of the unit cube. Its mesh holds them in the order -x, +x, -y, +y, -z, +z: face f is vertices
+/// 4f..4f+3 and indices 6f..6f+5.
+inline constexpr uint32_t kCubeFaces = 6;
+/// The cube's indices without the faces whose bit is set in `hiddenFaces`.
+std::vector<uint16_t> CubeIndicesWithout(uint32_t hiddenFaces);
+
 }  // namespace window

@@ -90,10 +90,13 @@ void SceneCollector::Collect(engine::Engine& engine, float aspect, SceneFrame& o
     for (auto* lists : {&out.opaque, &out.cut, &out.transparent, &out.transparentCut})
         for (auto& v : *lists) v.clear();
     out.audio.clear();
+    cubes_.clear();
+    cubeKeys_.clear();
 
     mainCamera_ = nullptr;
     for (engine::Scene* scene : engine.AllScenes())
         for (size_t i = 0; i < scene->rootCount(); ++i) Visit(scene->root(i), Mat4::Identity(), out);
+    HideTouchingFaces();
 
     engine::Vec3 camPos{0, 22, -22};
     engine::Quat camRot = engine::Quat::Euler({45, 0, 0});
@@ -202,6 +205,12 @@ void SceneCollector::Visit(const engine::SceneObject& object, const Mat4& parent
             auto& lists =
                 seeThrough ? (cut ? out.transparentCut : out.transparent) : (cut ? out.cut : out.opaque);
             lists[shape].push_back(inst);
+            if (shape == static_cast<size_t>(engine::Shape::Cube)) {
+                cubes_.push_back({&lists[shape], static_cast<uint32_t>(lists[shape].size() - 1)});
+                CubeKey& key = cubeKeys_.emplace_back();
+                std::copy(std::begin(inst.model.m), std::end(inst.model.m), key.model);
+                key.solid = !cut && !seeThrough;
+            }
         } else if (kind == Kind::Particles) {
             AddParticles(static_cast<engine::ParticleSystem&>(comp), world, out);
         } else if (kind == Kind::Audio) {
@@ -209,6 +218,89 @@ void SceneCollector::Visit(const engine::SceneObject& object, const Mat4& parent
         }
     }
     for (size_t i = 0; i < object.childCount(); ++i) Visit(object.child(i), world, out);
+}
+
+void SceneCollector::HideTouchingFaces() {
+    if (cubeKeys_ != lastCubeKeys_) {
+        FindHiddenFaces();
+        ++hiddenRebuilds_;
+        lastCubeKeys_.swap(cubeKeys_);
+    }
+    for (size_t i = 0; i < cubes_.size(); ++i) (*cubes_[i].list)[cubes_[i].index].hiddenFaces = hidden_[i];
+}
+
+void SceneCollector::FindHiddenFaces() {
+    const std::vector<CubeKey>& keys = cubeKeys_;
+    std::vector<Face>& faces = faces_;
+    faces.clear();
+    for (uint32_t c = 0; c < keys.size(); ++c) {
+        const float* m = keys[c].model;
+        const engine::Vec3 axes[3] = {{m[0], m[1], m[2]}, {m[4], m[5], m[6]}, {m[8], m[9], m[10]}};
+        const engine::Vec3 t{m[12], m[13], m[14]};
+        if (axes[0].Length() < 1e-6f || axes[1].Length() < 1e-6f || axes[2].Length() < 1e-6f) continue;
+        for (uint32_t axis = 0; axis < 3; ++axis)
+            for (int side = 0; side < 2; ++side) {
+                const float sign = side ? 1.0f : -1.0f;
+                faces.push_back({t + axes[axis] * (0.5f * sign), axes[axis].Normalized() * sign,
+                                 axes[(axis + 1) % 3] * 0.5f, axes[(axis + 2) % 3] * 0.5f, c,
+                                 axis * 2 + static_cast<uint32_t>(side)});
+            }
+    }
+
+    // Solid faces by the metre cells their rectangle spans; a face too large to list is left out, which
+    // only hides less.
+    constexpr float kCell = 1.0f;
+    constexpr long kMaxCells = 4096;
+    auto cellOf = [](float v) { return static_cast<int64_t>(std::floor(v / kCell)); };
+    auto keyOf = [](int64_t x, int64_t y, int64_t z) {
+        return (static_cast<uint64_t>(x & 0x1fffff) << 42) | (static_cast<uint64_t>(y & 0x1fffff) << 21) |
+               static_cast<uint64_t>(z & 0x1fffff);
+    };
+    // The cells' lists keep their room from the last time: the island's cubes mostly stay where they were.
+    std::unordered_map<uint64_t, std::vector<uint32_t>>& grid = grid_;
+    if (grid.size() > 4 * faces.size()) grid.clear();
+    for (auto& [cell, list] : grid) list.clear();
+    for (uint32_t f = 0; f < faces.size(); ++f) {
+        const Face& g = faces[f];
+        if (!keys[g.cube].solid) continue;
+        engine::Vec3 ext{std::fabs(g.u.x) + std::fabs(g.w.x), std::fabs(g.u.y) + std::fabs(g.w.y),
+                         std::fabs(g.u.z) + std::fabs(g.w.z)};
+        engine::Vec3 lo = g.centre - ext - engine::Vec3{kTouchGap, kTouchGap, kTouchGap};
+        engine::Vec3 hi = g.centre + ext + engine::Vec3{kTouchGap, kTouchGap, kTouchGap};
+        const int64_t x0 = cellOf(lo.x), x1 = cellOf(hi.x), y0 = cellOf(lo.y), y1 = cellOf(hi.y),
+                      z0 = cellOf(lo.z), z1 = cellOf(hi.z);
+        if ((x1 - x0 + 1) * (y1 - y0 + 1) * (z1 - z0 + 1) > kMaxCells) continue;
+        for (int64_t x = x0; x <= x1; ++x)
+            for (int64_t y = y0; y <= y1; ++y)
+                for (int64_t z = z0; z <= z1; ++z) grid[keyOf(x, y, z)].push_back(f);
+    }
+
+    // A face is hidden when it faces a solid cube's face across at most the touching gap and lies wholly
+    // within it: no line of sight reaches it that does not pass through that cube first.
+    constexpr float kEdgeSlack = 1e-3f;
+    hidden_.assign(keys.size(), 0);
+    for (const Face& f : faces) {
+        auto it = grid.find(keyOf(cellOf(f.centre.x), cellOf(f.centre.y), cellOf(f.centre.z)));
+        if (it == grid.end() || it->second.empty()) continue;
+        for (uint32_t gi : it->second) {
+            const Face& g = faces[gi];
+            if (g.cube == f.cube || engine::Vec3::Dot(f.normal, g.normal) > -0.999f) continue;
+            if (std::fabs(engine::Vec3::Dot(f.centre - g.centre, g.normal)) > kTouchGap) continue;
+            const float gu = g.u.Length(), gw = g.w.Length();
+            bool within = true;
+            for (float a : {-1.0f, 1.0f})
+                for (float b : {-1.0f, 1.0f}) {
+                    engine::Vec3 q = f.centre + f.u * a + f.w * b - g.centre;
+                    if (std::fabs(engine::Vec3::Dot(q, g.u)) > gu * (gu + kEdgeSlack) ||
+                        std::fabs(engine::Vec3::Dot(q, g.w)) > gw * (gw + kEdgeSlack))
+                        within = false;
+                }
+            if (within) {
+                hidden_[f.cube] |= 1u << f.bit;
+                break;
+            }
+        }
+    }
 }
 
 void SceneCollector::AddParticles(const engine::ParticleSystem& ps, const Mat4& world, SceneFrame& out) {

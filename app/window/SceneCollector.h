@@ -19,6 +19,9 @@ struct Instance {
     float color[4];
     /// Reveal plane (normal, -dot(normal, point)); (0, 0, 0, 1) shows everything.
     float plane[4];
+    /// For a cube, the faces (bit f for face f of the unit cube's order, see Meshes.h) that lie against a
+    /// solid neighbour and so can never be seen.
+    uint32_t hiddenFaces = 0;
 };
 
 /// Number of engine::Shape values, None included.
@@ -57,6 +60,13 @@ class SceneCollector {
     static constexpr float kParticleSize = 0.12f;
     /// Where the sea is drawn: a square this wide, just below y = 0.
     static constexpr float kSeaSize = 1200.0f;
+    /// Cube faces closer than this to a solid cube's facing face, and within it, count as touching it and
+    /// are not drawn. The island's blocks are laid with joints of 1 to 2 cm, a fraction of a pixel wide at
+    /// the camera's usual distance: the faces inside a joint show only as stray pixels along it.
+    static constexpr float kTouchGap = 0.025f;
+
+    /// Times the faces hidden between cubes were worked out anew (they are kept while the cubes stay put).
+    uint64_t hiddenFaceRebuilds() const { return hiddenRebuilds_; }
 
     /// Fills `out` with the camera and every visible renderer and particle of `engine` at its game time,
     /// after letting the scene place what only a picture needs (Engine::PrepareDraw). `aspect` is width over
@@ -76,11 +86,40 @@ class SceneCollector {
                         bool farFirst);
     void Visit(const engine::SceneObject& object, const Mat4& parent, SceneFrame& out);
     void AddParticles(const engine::ParticleSystem& ps, const Mat4& world, SceneFrame& out);
+    /// Marks the faces of this frame's cubes that lie against a solid cube, reusing the last answer while
+    /// every cube is where and as solid as it was.
+    void HideTouchingFaces();
+    void FindHiddenFaces();
+
+    /// A cube renderer of this frame: where its instance is in the frame's lists.
+    struct CubeRef {
+        std::vector<Instance>* list;
+        uint32_t index;
+    };
+    /// What the hidden faces depend on, per cube in scene order: its model matrix and whether it is solid.
+    struct CubeKey {
+        float model[16];
+        bool solid;
+        friend bool operator==(const CubeKey&, const CubeKey&) = default;
+    };
 
     std::unordered_map<const engine::ParticleSystem*, Burst> bursts_;
     std::vector<std::pair<const std::type_info*, Kind>> kinds_;
     std::vector<std::pair<float, uint32_t>> order_;
     std::vector<Instance> sorted_;
+    std::vector<CubeRef> cubes_;
+    std::vector<CubeKey> cubeKeys_, lastCubeKeys_;
+    std::vector<uint32_t> hidden_;
+    /// One face of a cube: centre, outward unit normal, and the two half-edge vectors across it.
+    struct Face {
+        engine::Vec3 centre, normal, u, w;
+        uint32_t cube;
+        uint32_t bit;
+    };
+    /// Working space of FindHiddenFaces, kept to spare allocations: every face, and the solid ones by cell.
+    std::vector<Face> faces_;
+    std::unordered_map<uint64_t, std::vector<uint32_t>> grid_;
+    uint64_t hiddenRebuilds_ = 0;
     const engine::Camera* mainCamera_ = nullptr;
     uint64_t frame_ = 0;
     double now_ = 0;

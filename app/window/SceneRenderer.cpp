@@ -1,5 +1,7 @@
 #include "app/window/SceneRenderer.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 
 #include "app/window/Meshes.h"
@@ -109,12 +111,31 @@ bool SceneRenderer::Init(GlslFlavour flavour, std::string* error) {
         attrib(kAttrPosition, 3, offsetof(MeshVertex, px));
         attrib(kAttrNormal, 3, offsetof(MeshVertex, nx));
         attrib(kAttrVertexColor, 4, offsetof(MeshVertex, r));
+        // The cube's index buffer holds every subset of its faces, so that cubes against solid neighbours
+        // draw only the faces that can show.
+        std::vector<uint16_t> indices = mesh.indices;
+        if (s == static_cast<size_t>(engine::Shape::Cube)) {
+            indices.clear();
+            for (uint32_t hidden = 0; hidden < 64; ++hidden) {
+                std::vector<uint16_t> part = CubeIndicesWithout(hidden);
+                cubeFirst_[hidden] = static_cast<GLsizei>(indices.size());
+                cubeCount_[hidden] = static_cast<GLsizei>(part.size());
+                indices.insert(indices.end(), part.begin(), part.end());
+            }
+        }
         gl_.GenBuffers(1, &m.indexBuffer);
         gl_.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.indexBuffer);
-        gl_.BufferData(GL_ELEMENT_ARRAY_BUFFER,
-                       static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(uint16_t)), mesh.indices.data(),
-                       GL_STATIC_DRAW);
+        gl_.BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint16_t)),
+                       indices.data(), GL_STATIC_DRAW);
         m.indexCount = static_cast<GLsizei>(mesh.indices.size());
+        engine::Vec3 lo = {mesh.vertices[0].px, mesh.vertices[0].py, mesh.vertices[0].pz}, hi = lo;
+        for (const MeshVertex& v : mesh.vertices) {
+            lo = {std::min(lo.x, v.px), std::min(lo.y, v.py), std::min(lo.z, v.pz)};
+            hi = {std::max(hi.x, v.px), std::max(hi.y, v.py), std::max(hi.z, v.pz)};
+        }
+        m.centre = (lo + hi) * 0.5f;
+        for (const MeshVertex& v : mesh.vertices)
+            m.radius = std::max(m.radius, (engine::Vec3{v.px, v.py, v.pz} - m.centre).Length());
         gl_.BindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
         for (GLuint slot = kAttrModel0; slot <= kAttrPlane; ++slot) {
             gl_.EnableVertexAttribArray(slot);
@@ -125,13 +146,15 @@ bool SceneRenderer::Init(GlslFlavour flavour, std::string* error) {
     return true;
 }
 
-void SceneRenderer::DrawBatch(size_t shape, const std::vector<Instance>& list, size_t firstInstance) {
-    const ShapeMesh& m = meshes_[shape];
-    if (list.empty() || !m.vao) return;
+void SceneRenderer::DrawBatch(const Batch& b) {
+    const ShapeMesh& m = meshes_[b.shape];
+    const bool cube = b.shape == static_cast<size_t>(engine::Shape::Cube);
+    const GLsizei indexCount = cube ? cubeCount_[b.hiddenFaces] : m.indexCount;
+    if (b.count == 0 || !m.vao || indexCount == 0) return;
     gl_.BindVertexArray(m.vao);
     gl_.BindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
     // No base-instance drawing on ES 3.0: point the instance attributes at this batch instead.
-    size_t base = firstInstance * sizeof(Instance);
+    size_t base = b.first * sizeof(Instance);
     for (GLuint col = 0; col < 4; ++col)
         gl_.VertexAttribPointer(kAttrModel0 + col, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
                                 reinterpret_cast<const void*>(base + offsetof(Instance, model) + col * 16));
@@ -139,16 +162,90 @@ void SceneRenderer::DrawBatch(size_t shape, const std::vector<Instance>& list, s
                             reinterpret_cast<const void*>(base + offsetof(Instance, color)));
     gl_.VertexAttribPointer(kAttrPlane, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
                             reinterpret_cast<const void*>(base + offsetof(Instance, plane)));
-    gl_.DrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_SHORT, nullptr,
-                              static_cast<GLsizei>(list.size()));
+    const size_t firstIndex = cube ? static_cast<size_t>(cubeFirst_[b.hiddenFaces]) : 0;
+    gl_.DrawElementsInstanced(GL_TRIANGLES, indexCount, GL_UNSIGNED_SHORT,
+                              reinterpret_cast<const void*>(firstIndex * sizeof(uint16_t)),
+                              static_cast<GLsizei>(b.count));
     ++drawCalls_;
+    triangles_ += static_cast<size_t>(indexCount) / 3 * b.count;
+}
+
+void SceneRenderer::KeepVisible(size_t shape, const std::vector<Instance>& list, std::vector<Instance>& to) {
+    const ShapeMesh& mesh = meshes_[shape];
+    if (!mesh.vao) return;
+    for (const Instance& inst : list) {
+        // The unit mesh's bounding sphere under the instance's transform: its centre moved, its radius
+        // grown by the longest axis (a little more, so rounding never drops a sliver that shows).
+        const float* m = inst.model.m;
+        const engine::Vec3 c = inst.model.TransformPoint(mesh.centre);
+        float axis2 =
+            std::max({m[0] * m[0] + m[1] * m[1] + m[2] * m[2], m[4] * m[4] + m[5] * m[5] + m[6] * m[6],
+                      m[8] * m[8] + m[9] * m[9] + m[10] * m[10]});
+        float r = mesh.radius * std::sqrt(axis2) * 1.01f + 1e-3f;
+        bool outside = false;
+        for (const auto& p : frustum_)
+            if (p[0] * c.x + p[1] * c.y + p[2] * c.z + p[3] < -r) {
+                outside = true;
+                break;
+            }
+        if (outside)
+            ++culled_;
+        else
+            to.push_back(inst);
+    }
+}
+
+void SceneRenderer::Stage(size_t pass, size_t shape, const std::vector<Instance>& list) {
+    if (shape != static_cast<size_t>(engine::Shape::Cube)) {
+        const size_t first = staging_.size();
+        KeepVisible(shape, list, staging_);
+        batches_.push_back({pass, shape, 0, first, staging_.size() - first});
+        return;
+    }
+    // Cubes go in one batch per set of hidden faces, each in the list's order (near to far, or far to
+    // near); a cube with every face hidden draws nothing.
+    visible_.clear();
+    KeepVisible(shape, list, visible_);
+    std::array<size_t, 64> count{}, at{};
+    for (const Instance& i : visible_) ++count[i.hiddenFaces & 63];
+    const size_t base = staging_.size();
+    size_t next = 0;
+    for (uint32_t hidden = 0; hidden < 63; ++hidden) {
+        at[hidden] = next;
+        next += count[hidden];
+        if (count[hidden]) batches_.push_back({pass, shape, hidden, base + at[hidden], count[hidden]});
+    }
+    staging_.resize(base + visible_.size() - count[63]);
+    for (const Instance& i : visible_)
+        if ((i.hiddenFaces & 63) != 63) staging_[base + at[i.hiddenFaces & 63]++] = i;
 }
 
 void SceneRenderer::Draw(const SceneFrame& frame) {
     drawCalls_ = 0;
+    triangles_ = 0;
+    culled_ = 0;
+    // The clip planes of the view, read off the rows of projection * view: a point is inside where
+    // -w <= x, y, z <= w.
+    const Mat4 vp = frame.projection * frame.view;
+    auto row = [&](int r, int k) { return vp.m[k * 4 + r]; };
+    for (int i = 0; i < 6; ++i) {
+        const int axis = i / 2;
+        const float sign = i % 2 ? -1.0f : 1.0f;
+        std::array<float, 4> p{};
+        for (int k = 0; k < 4; ++k) p[k] = row(3, k) + sign * row(axis, k);
+        float len = std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]);
+        if (len > 0)
+            for (float& v : p) v /= len;
+        frustum_[i] = p;
+    }
+
+    // Instances are staged pass by pass, shape by shape, in the order they are drawn.
+    using Lists = std::array<std::vector<Instance>, kShapeCount>;
+    const Lists* passes[] = {&frame.opaque, &frame.cut, &frame.transparent, &frame.transparentCut};
     staging_.clear();
-    for (auto* lists : {&frame.opaque, &frame.cut, &frame.transparent, &frame.transparentCut})
-        for (auto& l : *lists) staging_.insert(staging_.end(), l.begin(), l.end());
+    batches_.clear();
+    for (size_t p = 0; p < 4; ++p)
+        for (size_t s = 0; s < kShapeCount; ++s) Stage(p, s, (*passes[p])[s]);
 
     gl_.BindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
     size_t bytes = staging_.size() * sizeof(Instance);
@@ -168,22 +265,24 @@ void SceneRenderer::Draw(const SceneFrame& frame) {
     gl_.FrontFace(GL_CW);
     gl_.Disable(GL_BLEND);
 
-    // Instances were staged in this order; only cut ones pay for the program that can discard.
-    size_t first = 0;
-    auto pass = [&](const Program& p, const std::array<std::vector<Instance>, kShapeCount>& lists) {
-        Use(p, frame);
-        for (size_t s = 0; s < kShapeCount; ++s) {
-            DrawBatch(s, lists[s], first);
-            first += lists[s].size();
+    // Only cut instances pay for the program that can discard.
+    const Program* programs[] = {&plain_, &reveal_, &plain_, &reveal_};
+    size_t pass = SIZE_MAX;
+    bool blending = false;
+    for (const Batch& b : batches_) {
+        if (b.pass != pass) {
+            pass = b.pass;
+            // See-through passes blend over what is drawn and leave the depth buffer as it is.
+            if (pass >= 2 && !blending) {
+                blending = true;
+                gl_.Enable(GL_BLEND);
+                gl_.BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+                gl_.DepthMask(GL_FALSE);
+            }
+            Use(*programs[pass], frame);
         }
-    };
-    pass(plain_, frame.opaque);
-    pass(reveal_, frame.cut);
-    gl_.Enable(GL_BLEND);
-    gl_.BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    gl_.DepthMask(GL_FALSE);
-    pass(plain_, frame.transparent);
-    pass(reveal_, frame.transparentCut);
+        DrawBatch(b);
+    }
     gl_.DepthMask(GL_TRUE);
     gl_.Disable(GL_BLEND);
     gl_.Disable(GL_CULL_FACE);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "app/window/Meshes.h"
 #include "app/window/ShaderSources.h"
@@ -36,6 +37,29 @@ TEST(Meshes, EveryShapeIsIndexedWithUnitNormalsAndOutwardWinding) {
         }
     }
     EXPECT_TRUE(window::BuildMesh(Shape::None).indices.empty());
+}
+
+// The renderer leaves out a cube's faces by the collector's face numbers: face f must be the one facing
+// -x, +x, -y, +y, -z, +z in turn, and leaving faces out must keep exactly the others.
+TEST(Meshes, CubeFacesComeInAxisOrderAndLeaveOutOnlyTheHiddenOnes) {
+    const window::MeshData cube = window::BuildMesh(Shape::Cube);
+    ASSERT_EQ(cube.indices.size(), 6u * window::kCubeFaces);
+    const Vec3 outward[] = {{-1, 0, 0}, {1, 0, 0}, {0, -1, 0}, {0, 1, 0}, {0, 0, -1}, {0, 0, 1}};
+    for (uint32_t f = 0; f < window::kCubeFaces; ++f)
+        for (uint32_t i = 6 * f; i < 6 * f + 6; ++i) {
+            const window::MeshVertex& v = cube.vertices[cube.indices[i]];
+            EXPECT_EQ(Normal(v).x, outward[f].x) << "face " << f;
+            EXPECT_EQ(Normal(v).y, outward[f].y) << "face " << f;
+            EXPECT_EQ(Normal(v).z, outward[f].z) << "face " << f;
+        }
+    for (uint32_t hidden : {0u, 1u, 0b001100u, 0b101010u, 0b111111u}) {
+        std::vector<uint16_t> expected;
+        for (uint32_t f = 0; f < window::kCubeFaces; ++f)
+            if (!(hidden & (1u << f)))
+                expected.insert(expected.end(), cube.indices.begin() + 6 * f,
+                                cube.indices.begin() + 6 * f + 6);
+        EXPECT_EQ(window::CubeIndicesWithout(hidden), expected) << hidden;
+    }
 }
 
 TEST(Meshes, UnitShapesFillTheUnitBoxAndCharactersStandOnTheirOrigin) {

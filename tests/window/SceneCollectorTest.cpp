@@ -153,4 +153,93 @@ TEST_F(SceneCollectorTest, PlayingParticlesBurstInTheirColoursAndStopWhenStopped
     EXPECT_TRUE(Collect().opaque[Idx(Shape::Cube)].empty());
 }
 
+// The faces of the cube drawn at `at` that the collector marks as never seen; ~0u when no cube is there.
+uint32_t HiddenFacesAt(const window::SceneFrame& f, Vec3 at) {
+    for (auto* lists : {&f.opaque, &f.cut, &f.transparent, &f.transparentCut})
+        for (const window::Instance& i : (*lists)[Idx(Shape::Cube)])
+            if ((i.model.Translation() - at).Length() < 1e-4f) return i.hiddenFaces;
+    return ~0u;
+}
+
+// Face bits of the unit cube, as Meshes.h numbers them.
+constexpr uint32_t kLeft = 1, kRight = 2, kBottom = 4, kTop = 8;
+
+TEST_F(SceneCollectorTest, FacesAgainstASolidCubeAreHiddenAndEveryOuterFaceStays) {
+    engine::Material glass{"Glass", {1, 1, 1, 0.4f}, true};
+    engine::Material dissolving{"Dissolving", {1, 1, 1, 1}};
+    dissolving.dissolve = true;
+    engine::Material oak{"Oak", {0.6f, 0.4f, 0.2f, 1}};
+    // A row of unit cubes at x = 0, 1.02 (a mortar gap), 2.04 and 3.5 (too far to touch); a narrower cube
+    // standing on the first; a glass cube and a dissolving one beside cubes of their own further off.
+    const struct {
+        const char* name;
+        Vec3 position, scale;
+        const engine::Material* material;
+        uint32_t hidden;
+    } cases[] = {
+        {"First", {0, 0, 0}, {1, 1, 1}, &oak, kRight},
+        {"Second", {1.02f, 0, 0}, {1, 1, 1}, &oak, kLeft | kRight},
+        {"Third", {2.04f, 0, 0}, {1, 1, 1}, &oak, kLeft},
+        {"Apart", {3.5f, 0, 0}, {1, 1, 1}, &oak, 0},
+        // Its bottom lies within the first cube's top; the top, wider, still shows around it.
+        {"OnTop", {0, 0.76f, 0}, {0.5f, 0.5f, 0.5f}, &oak, kBottom},
+        // A see-through or dissolving cube hides nothing, but its own faces against a solid one go.
+        {"Glass", {10, 0, 0}, {1, 1, 1}, &glass, kRight},
+        {"BesideGlass", {11, 0, 0}, {1, 1, 1}, &oak, 0},
+        {"Dissolving", {20, 0, 0}, {1, 1, 1}, &dissolving, kRight},
+        {"BesideDissolving", {21, 0, 0}, {1, 1, 1}, &oak, 0},
+    };
+    Load([&](engine::Scene& s) {
+        for (const auto& c : cases) {
+            auto& r = Renderer(s, c.name, Shape::Cube);
+            r.sharedMaterial = c.material;
+            r.object().SetLocalPosition(c.position);
+            r.object().SetLocalScale(c.scale);
+        }
+    });
+    window::SceneFrame f = Collect();
+    for (const auto& c : cases) EXPECT_EQ(HiddenFacesAt(f, c.position), c.hidden) << c.name;
+    // Nothing moved or changed its look: the next frame reuses the answer.
+    const uint64_t rebuilds = collector_.hiddenFaceRebuilds();
+    f = Collect();
+    EXPECT_EQ(collector_.hiddenFaceRebuilds(), rebuilds);
+    EXPECT_EQ(HiddenFacesAt(f, {1.02f, 0, 0}), kLeft | kRight);
+    EXPECT_EQ(HiddenFacesAt(f, {0, 0.76f, 0}), kBottom);
+}
+
+TEST_F(SceneCollectorTest, HiddenFacesFollowTheSceneTheFrameAfterItChanges) {
+    engine::Material unpainted{"Unpainted", {1, 1, 1, 0.4f}, true};
+    engine::Material painted{"Painted", {0.6f, 0.4f, 0.2f, 1}};
+    engine::MeshRenderer *left = nullptr, *right = nullptr;
+    Load([&](engine::Scene& s) {
+        left = &Renderer(s, "Left", Shape::Cube);
+        left->sharedMaterial = &painted;
+        right = &Renderer(s, "Right", Shape::Cube);
+        right->sharedMaterial = &unpainted;
+        right->object().SetLocalPosition({1.01f, 0, 0});
+    });
+    const Vec3 l{0, 0, 0}, r{1.01f, 0, 0};
+    window::SceneFrame f = Collect();
+    EXPECT_EQ(HiddenFacesAt(f, l), 0u) << "an unpainted block is see-through: the face behind it shows";
+    EXPECT_EQ(HiddenFacesAt(f, r), kLeft);
+
+    // Painted after the faces were worked out: the next frame hides the face it now covers.
+    right->SetMaterial(painted);
+    f = Collect();
+    EXPECT_EQ(HiddenFacesAt(f, l), kRight);
+    EXPECT_EQ(HiddenFacesAt(f, r), kLeft);
+
+    // Moved away, then hidden: every face of the other shows again.
+    right->object().SetLocalPosition({3, 0, 0});
+    f = Collect();
+    EXPECT_EQ(HiddenFacesAt(f, l), 0u);
+    EXPECT_EQ(HiddenFacesAt(f, {3, 0, 0}), 0u);
+    right->object().SetLocalPosition({1.01f, 0, 0});
+    EXPECT_EQ(HiddenFacesAt(Collect(), l), kRight);
+    right->object().SetActive(false);
+    f = Collect();
+    EXPECT_EQ(HiddenFacesAt(f, l), 0u);
+    EXPECT_EQ(HiddenFacesAt(f, r), ~0u);
+}
+
 }  // namespace
