@@ -126,6 +126,14 @@ void GameWindow::Render(engine::Engine& engine) {
     GLint y = dh - static_cast<GLint>(std::lround(px.y)) - h;
 
     collector_.Collect(engine, engine::kReferenceWidth / engine::kReferenceHeight, frame_);
+    const engine::Vec2 pixelScale{static_cast<float>(dw) / ww, static_cast<float>(dh) / wh};
+    // Where a widget paints over everything, in OpenGL's rows (bottom up) and inside the view: the scene
+    // need not be drawn there, nor stretched over it.
+    const UiPlan ui = painter_.Plan(engine, inWindow, pixelScale);
+    const PixelRect& cover = ui.cover;
+    PixelRect hidden{std::max(cover.x0, x), std::max(dh - cover.y1, y), std::min(cover.x1, x + w),
+                     std::min(dh - cover.y0, y + h)};
+    if (hidden.empty()) hidden = {};
     gl_.Disable(GL_SCISSOR_TEST);
     gl_.Viewport(0, 0, dw, dh);
     gl_.DepthMask(GL_TRUE);
@@ -135,18 +143,48 @@ void GameWindow::Render(engine::Engine& engine) {
     }
     const int sw = std::max(1, static_cast<int>(std::lround(w * renderScale_)));
     const int sh = std::max(1, static_cast<int>(std::lround(h * renderScale_)));
-    if ((sw < w || sh < h) && SizeOffscreen(sw, sh)) {
+    if (hidden.x0 == x && hidden.y0 == y && hidden.x1 == x + w && hidden.y1 == y + h) {
+        // The interface covers the whole view: no scene this frame.
+    } else if ((sw < w || sh < h) && SizeOffscreen(sw, sh)) {
         // Fewer pixels for the scene, stretched over the view; a software rasteriser's time goes with them.
         gl_.BindFramebuffer(GL_FRAMEBUFFER, offscreen_.framebuffer);
         gl_.Viewport(0, 0, sw, sh);
         gl_.ClearColor(frame_.clearColor.r, frame_.clearColor.g, frame_.clearColor.b, 1);
         gl_.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        if (!hidden.empty()) {
+            // In the smaller picture's pixels, two short of the edge: a filtered stretch reads a pixel's
+            // neighbours too.
+            const double fx = static_cast<double>(sw) / w, fy = static_cast<double>(sh) / h;
+            HideFromScene({static_cast<int>(std::ceil((hidden.x0 - x) * fx)) + 2,
+                           static_cast<int>(std::ceil((hidden.y0 - y) * fy)) + 2,
+                           static_cast<int>(std::floor((hidden.x1 - x) * fx)) - 2,
+                           static_cast<int>(std::floor((hidden.y1 - y) * fy)) - 2});
+        }
         renderer_->Draw(frame_);
         gl_.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
         // A whole number of window pixels per scene pixel stays crisp and costs less without filtering.
         const bool whole = w % sw == 0 && h % sh == 0;
-        gl_.BlitFramebuffer(0, 0, sw, sh, x, y, x + w, y + h, GL_COLOR_BUFFER_BIT,
-                            whole ? GL_NEAREST : GL_LINEAR);
+        const PixelRect view{x, y, x + w, y + h};
+        auto stretch = [&] {
+            gl_.BlitFramebuffer(0, 0, sw, sh, x, y, x + w, y + h, GL_COLOR_BUFFER_BIT,
+                                whole ? GL_NEAREST : GL_LINEAR);
+        };
+        if (hidden.empty()) {
+            stretch();
+        } else {
+            // Around the covered block only: below, above, left and right of it.
+            const PixelRect around[4] = {{view.x0, view.y0, view.x1, hidden.y0},
+                                         {view.x0, hidden.y1, view.x1, view.y1},
+                                         {view.x0, hidden.y0, hidden.x0, hidden.y1},
+                                         {hidden.x1, hidden.y0, view.x1, hidden.y1}};
+            gl_.Enable(GL_SCISSOR_TEST);
+            for (const PixelRect& part : around) {
+                if (part.empty()) continue;
+                gl_.Scissor(part.x0, part.y0, part.x1 - part.x0, part.y1 - part.y0);
+                stretch();
+            }
+            gl_.Disable(GL_SCISSOR_TEST);
+        }
         gl_.BindFramebuffer(GL_FRAMEBUFFER, 0);
     } else {
         gl_.Enable(GL_SCISSOR_TEST);
@@ -154,6 +192,11 @@ void GameWindow::Render(engine::Engine& engine) {
         gl_.Viewport(x, y, w, h);
         gl_.ClearColor(frame_.clearColor.r, frame_.clearColor.g, frame_.clearColor.b, 1);
         gl_.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        if (!hidden.empty()) {
+            HideFromScene(hidden);
+            gl_.Enable(GL_SCISSOR_TEST);
+            gl_.Scissor(x, y, w, h);
+        }
         renderer_->Draw(frame_);
         gl_.Disable(GL_SCISSOR_TEST);
     }
@@ -162,9 +205,21 @@ void GameWindow::Render(engine::Engine& engine) {
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
     ImGui::NewFrame();
-    painter_.Paint(engine, inWindow, *ImGui::GetBackgroundDrawList());
+    painter_.Paint(ui, inWindow, *ImGui::GetBackgroundDrawList(), pixelScale, &gl_);
     ImGui::Render();
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+}
+
+void GameWindow::HideFromScene(const PixelRect& area) {
+    if (area.empty() || !gl_.ClearDepthf) return;
+    // Nearer than anything the scene draws: its depth test leaves these pixels alone, and a software
+    // rasteriser skips their shading.
+    gl_.Enable(GL_SCISSOR_TEST);
+    gl_.Scissor(area.x0, area.y0, area.x1 - area.x0, area.y1 - area.y0);
+    gl_.ClearDepthf(0);
+    gl_.Clear(GL_DEPTH_BUFFER_BIT);
+    gl_.ClearDepthf(1);
+    gl_.Disable(GL_SCISSOR_TEST);
 }
 
 void GameWindow::SetRenderScale(float scale) {

@@ -63,6 +63,9 @@ class GameWindow {
     // when the driver cannot.
     bool SizeOffscreen(int width, int height);
     void DropOffscreen();
+    // Keeps the scene from drawing into `area` (pixels of the bound framebuffer, rows counted from the
+    // bottom) of this frame, where the interface covers it.
+    void HideFromScene(const PixelRect& area);
 
     SDL_Window* window_ = nullptr;
     SDL_GLContext context_ = nullptr;

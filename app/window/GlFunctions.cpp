@@ -13,6 +13,10 @@ bool GlFunctions::Load(std::string* missing) {
     }
     BRANNOCK_GL_FUNCTIONS(BRANNOCK_GL_LOAD)
 #undef BRANNOCK_GL_LOAD
+#define BRANNOCK_GL_LOAD_OPTIONAL(name, type) \
+    name = reinterpret_cast<type>(SDL_GL_GetProcAddress("gl" #name));
+    BRANNOCK_GL_OPTIONAL_FUNCTIONS(BRANNOCK_GL_LOAD_OPTIONAL)
+#undef BRANNOCK_GL_LOAD_OPTIONAL
     return true;
 }
 

@@ -65,10 +65,15 @@ namespace window {
     X(BindRenderbuffer, PFNGLBINDRENDERBUFFERPROC)               \
     X(RenderbufferStorage, PFNGLRENDERBUFFERSTORAGEPROC)
 
+// Functions the renderer does without when a driver lacks them (null then): glClearDepthf is in OpenGL ES
+// and in OpenGL 4.1, and in 3.3 only with ARB_ES2_compatibility.
+#define BRANNOCK_GL_OPTIONAL_FUNCTIONS(X) X(ClearDepthf, PFNGLCLEARDEPTHFPROC)
+
 /// OpenGL functions of the current context; load once after the context is made current.
 struct GlFunctions {
 #define BRANNOCK_GL_MEMBER(name, type) type name = nullptr;
     BRANNOCK_GL_FUNCTIONS(BRANNOCK_GL_MEMBER)
+    BRANNOCK_GL_OPTIONAL_FUNCTIONS(BRANNOCK_GL_MEMBER)
 #undef BRANNOCK_GL_MEMBER
 
     /// Looks every function up through SDL; false with the first missing name in `missing`.

@@ -7,6 +7,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -74,6 +75,86 @@ ScreenBox ToScreen(const Letterbox& box, const engine::Rect& r) {
     engine::Vec2 a = box.ToWindow({r.x, r.y});
     engine::Vec2 b = box.ToWindow({r.x + r.w, r.y + r.h});
     return {{a.x, a.y}, {b.x, b.y}};
+}
+
+PixelRect Intersect(const PixelRect& a, const PixelRect& b) {
+    return {std::max(a.x0, b.x0), std::max(a.y0, b.y0), std::min(a.x1, b.x1), std::min(a.y1, b.y1)};
+}
+
+bool Overlaps(const PixelRect& a, const PixelRect& b) {
+    return !Intersect(a, b).empty();
+}
+
+bool Inside(const PixelRect& a, const PixelRect& outer) {
+    return a.x0 >= outer.x0 && a.y0 >= outer.y0 && a.x1 <= outer.x1 && a.y1 <= outer.y1;
+}
+
+// The drawable pixels that `b` touches, `margin` pixels wider on every side.
+PixelRect Touched(const ScreenBox& b, engine::Vec2 ps, float margin) {
+    return {static_cast<int>(std::floor(b.min.x * ps.x - margin)),
+            static_cast<int>(std::floor(b.min.y * ps.y - margin)),
+            static_cast<int>(std::ceil(b.max.x * ps.x + margin)),
+            static_cast<int>(std::ceil(b.max.y * ps.y + margin))};
+}
+
+// The box in drawable pixels when its edges fall on whole pixels: a clip of whole pixels inside it then cuts
+// exactly where the box's own clip does.
+std::optional<PixelRect> WholePixels(const Letterbox& box, engine::Vec2 ps) {
+    const float edges[4] = {box.x * ps.x, box.y * ps.y, (box.x + box.width) * ps.x,
+                            (box.y + box.height) * ps.y};
+    int whole[4];
+    for (int i = 0; i < 4; ++i) {
+        whole[i] = static_cast<int>(std::lround(edges[i]));
+        if (!(std::abs(edges[i] - static_cast<float>(whole[i])) < 1e-3f)) return std::nullopt;
+    }
+    return PixelRect{whole[0], whole[1], whole[2], whole[3]};
+}
+
+// The clip rectangle that the OpenGL back end turns into a scissor of exactly the pixels `p`, whatever the
+// rounding of its float arithmetic (it truncates the left edge, the width, the top row and the height).
+void PushPixelClip(ImDrawList& list, const PixelRect& p, engine::Vec2 ps) {
+    list.PushClipRect({(static_cast<float>(p.x0) + 0.25f) / ps.x, (static_cast<float>(p.y0) - 0.5f) / ps.y},
+                      {(static_cast<float>(p.x1) + 0.5f) / ps.x, (static_cast<float>(p.y1) - 0.25f) / ps.y},
+                      false);
+}
+
+// An opaque picture's inside counts as covering what lies under it (and is drawn without blending) from
+// 1/kCoverShare of the box on: each block left out costs a few draws of its own, too many for a button.
+constexpr long long kCoverShare = 8;
+
+// Where the image `w` paints every pixel in its own opaque colour, inside `clip`: its rectangle less the
+// rounded corners and the soft edge. Empty for any other widget, for one that lets anything through, and
+// for one too small to be worth it.
+PixelRect OpaqueInside(const engine::Widget& w, const Letterbox& box, engine::Vec2 ps, const PixelRect& clip,
+                       float rounding) {
+    auto* image = dynamic_cast<const engine::Image*>(&w);
+    if (!image || !(image->fillAmount >= 1)) return {};
+    ScreenBox r = ToScreen(box, w.ScreenRect());
+    if (!(r.Width() > 0 && r.Height() > 0)) return {};
+    // A rounded corner comes closest to the inset rectangle's corner at 45 degrees, (1 - 1/sqrt 2) of its
+    // radius in; two pixels more cover the soft edge and the arc's straight pieces.
+    const float inset = std::min(rounding, std::min(r.Width(), r.Height()) * 0.5f) * 0.3f;
+    constexpr float kEdge = 2;
+    PixelRect p{static_cast<int>(std::ceil((r.min.x + inset) * ps.x + kEdge)),
+                static_cast<int>(std::ceil((r.min.y + inset) * ps.y + kEdge)),
+                static_cast<int>(std::floor((r.max.x - inset) * ps.x - kEdge)),
+                static_cast<int>(std::floor((r.max.y - inset) * ps.y - kEdge))};
+    p = Intersect(p, clip);
+    // The cheap tests first: most widgets are small. Then only a full, unclipped picture (a scroll view
+    // cuts its content where the picture would not) in a colour nothing shows through.
+    if (p.empty() || p.area() * kCoverShare < clip.area() || EnclosingScrollView(w)) return {};
+    engine::Color c = SpriteColor(image->sprite, image->color);
+    if (UnderDisabledControl(w)) c = Dimmed(c);
+    return ((ToImColor(c) >> IM_COL32_A_SHIFT) & 0xFF) == 0xFF ? p : PixelRect{};
+}
+
+// Called by the OpenGL back end between draw commands, with the context's functions: blending off and on.
+void BlendingOff(const ImDrawList*, const ImDrawCmd* cmd) {
+    static_cast<const GlFunctions*>(cmd->UserCallbackData)->Disable(GL_BLEND);
+}
+
+void BlendingOn(const ImDrawList*, const ImDrawCmd* cmd) {
+    static_cast<const GlFunctions*>(cmd->UserCallbackData)->Enable(GL_BLEND);
 }
 
 }  // namespace
@@ -194,14 +275,43 @@ ImFont* UiPainter::FontFor(float size) const {
     return fonts_[2];
 }
 
-void UiPainter::Paint(engine::Engine& engine, const Letterbox& box, ImDrawList& list) const {
+UiPlan UiPainter::Plan(engine::Engine& engine, const Letterbox& box, engine::Vec2 pixelScale) const {
+    UiPlan plan;
+    plan.widgets = engine::ui::DrawList(engine);
+    plan.solid.resize(plan.widgets.size());
+    plan.whole = WholePixels(box, pixelScale);
+    const PixelRect clip =
+        plan.whole ? *plan.whole
+                   : Touched({{box.x, box.y}, {box.x + box.width, box.y + box.height}}, pixelScale, -1);
+    for (size_t i = 0; i < plan.widgets.size(); ++i) {
+        plan.solid[i] = OpaqueInside(*plan.widgets[i], box, pixelScale, clip, 14.0f * box.Scale());
+        if (plan.solid[i].area() > plan.cover.area()) plan.cover = plan.solid[i];
+    }
+    return plan;
+}
+
+void UiPainter::Paint(const UiPlan& plan, const Letterbox& box, ImDrawList& list, engine::Vec2 pixelScale,
+                      const GlFunctions* gl) const {
     const float s = box.Scale();
     const float rounding = 14.0f * s;
-    list.PushClipRect({box.x, box.y}, {box.x + box.width, box.y + box.height}, false);
-    for (engine::Widget* w : engine::ui::DrawList(engine)) {
+    const engine::Vec2 ps = pixelScale;
+    const std::vector<engine::Widget*>& widgets = plan.widgets;
+    // For each widget, the largest block that a widget drawn after it paints opaque: what it would draw
+    // there is never seen (a pop-up's dim under its window, the interface under a full panel). Only when
+    // the box's edges are whole pixels, so that drawing around the block cuts exactly where the box does.
+    const std::optional<PixelRect>& whole = plan.whole;
+    std::vector<PixelRect> hiddenBy(widgets.size()), solid(widgets.size());
+    if (whole) {
+        PixelRect best;
+        for (size_t i = widgets.size(); i-- > 0;) {
+            hiddenBy[i] = best;
+            solid[i] = plan.solid[i];
+            if (solid[i].area() > best.area()) best = solid[i];
+        }
+    }
+
+    auto draw = [&](engine::Widget* w, const ScreenBox& r) {
         const engine::SceneObject& obj = w->object();
-        ScreenBox r = ToScreen(box, w->ScreenRect());
-        if (r.Width() <= 0 || r.Height() <= 0) continue;
         bool dim = UnderDisabledControl(*w);
         auto tone = [dim](engine::Color c) { return ToImColor(dim ? Dimmed(c) : c); };
         const engine::ScrollView* scroll = EnclosingScrollView(*w);
@@ -259,6 +369,69 @@ void UiPainter::Paint(engine::Engine& engine, const Letterbox& box, ImDrawList& 
             list.AddCircleFilled({kx, cy}, knob, tone({1, 1, 1, 1}));
         }
         if (scroll) list.PopClipRect();
+    };
+    // The pixels a widget may touch: its rectangle, text lines running over its top and bottom, soft edges.
+    auto reach = [&](const engine::Widget& w, const ScreenBox& r) {
+        ScreenBox b = r;
+        if (auto* text = dynamic_cast<const engine::Text*>(&w)) {
+            const float size = DrawnTextSize(*text, box);
+            const float half = size * static_cast<float>(Lines(text->text).size()) * 0.5f;
+            const float mid = (r.min.y + r.max.y) * 0.5f;
+            b.min.y = std::min(b.min.y, mid - half);
+            b.max.y = std::max(b.max.y, mid + half);
+            b.min.x -= size * 0.25f, b.max.x += size * 0.25f, b.min.y -= size * 0.25f,
+                b.max.y += size * 0.25f;
+        }
+        b.min.x -= 2 * s, b.min.y -= 2 * s, b.max.x += 2 * s, b.max.y += 2 * s;
+        return Touched(b, ps, 2);
+    };
+
+    list.PushClipRect({box.x, box.y}, {box.x + box.width, box.y + box.height}, false);
+    for (size_t i = 0; i < widgets.size(); ++i) {
+        engine::Widget* w = widgets[i];
+        ScreenBox r = ToScreen(box, w->ScreenRect());
+        if (r.Width() <= 0 || r.Height() <= 0) continue;
+        const PixelRect& hide = hiddenBy[i];
+        // The inside of an opaque picture goes down without blending, which a software rasteriser does
+        // in far less time; only its rounded, soft edge is blended over what lies under it.
+        const bool unblended = gl && !solid[i].empty();
+        const PixelRect& hole = unblended ? solid[i] : hide;
+        if (hole.empty()) {
+            draw(w, r);
+            continue;
+        }
+        const PixelRect touched = reach(*w, r);
+        if (!hide.empty() && Inside(touched, hide)) continue;
+        if (!Overlaps(touched, hole) || EnclosingScrollView(*w)) {
+            draw(w, r);
+            continue;
+        }
+        // Only around the block: in the parts of the box above, below, left and right of it.
+        const PixelRect& k = *whole;
+        const PixelRect around[4] = {{k.x0, k.y0, k.x1, hole.y0},
+                                     {k.x0, hole.y1, k.x1, k.y1},
+                                     {k.x0, hole.y0, hole.x0, hole.y1},
+                                     {hole.x1, hole.y0, k.x1, hole.y1}};
+        for (const PixelRect& part : around) {
+            if (!Overlaps(part, touched)) continue;
+            PushPixelClip(list, part, ps);
+            draw(w, r);
+            list.PopClipRect();
+        }
+        if (unblended) {
+            auto* image = static_cast<engine::Image*>(w);
+            engine::Color c = SpriteColor(image->sprite, image->color);
+            if (UnderDisabledControl(*w)) c = Dimmed(c);
+            list.AddCallback(&BlendingOff, const_cast<GlFunctions*>(gl));
+            // A little larger than the block, cut to its exact pixels.
+            PushPixelClip(list, hole, ps);
+            list.AddRectFilled(
+                {(static_cast<float>(hole.x0) - 0.5f) / ps.x, (static_cast<float>(hole.y0) - 0.5f) / ps.y},
+                {(static_cast<float>(hole.x1) + 0.5f) / ps.x, (static_cast<float>(hole.y1) + 0.5f) / ps.y},
+                ToImColor(c));
+            list.PopClipRect();
+            list.AddCallback(&BlendingOn, const_cast<GlFunctions*>(gl));
+        }
     }
     list.PopClipRect();
 }
