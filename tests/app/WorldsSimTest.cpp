@@ -11,17 +11,14 @@
 
 #include "engine/PlayerPrefs.h"
 #include "tests/common/Shell.h"
+#include "tests/common/SimReport.h"
 #include "tests/common/TempDir.h"
 #include "workers/IslandProgress.h"
 
 namespace {
 
 nlohmann::json Sim(const std::filesystem::path& dir, const std::string& args) {
-    const std::string cmd = std::string(BRANNOCK_BINARY) + " --data-dir " + dir.string() +
-                            " sim --start-time 2026-12-22T10:00:00Z --report " + args + " 2>/dev/null";
-    const testutil::ShellResult run = testutil::RunShell(cmd);
-    EXPECT_EQ(run.code, 0) << cmd;
-    return nlohmann::json::parse(run.out, nullptr, false);
+    return testutil::SimReport(dir, args);
 }
 
 // The stored world number and the world the kept island was taken in.
