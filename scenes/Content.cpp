@@ -50,6 +50,10 @@ void SetOverrideDir(std::filesystem::path dir) {
     OverrideDir() = std::move(dir);
 }
 
+bool FromOverrideDir() {
+    return !OverrideDir().empty();
+}
+
 std::string Read(std::string_view name) {
     // Names come from the game's code, never from content: a path here is a programming slip.
     if (name.find('/') != std::string_view::npos || name.find("..") != std::string_view::npos)

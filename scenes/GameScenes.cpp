@@ -61,9 +61,12 @@ void CheckContent(engine::Engine& engine) {
         engine::Scene scratch(engine, e.name);
         e.build(scratch);
     }
-    // The gameplay scene built above holds this world's island only; the others come in later worlds, which
-    // then build from the parsed form kept here.
-    for (const std::string& file : IslandFiles()) ParsedContent<IslandData>(engine, file, ParseIsland);
+    // The gameplay scene built above holds this world's island only; the others come in later worlds. Edited
+    // copies of them are checked here too, so that a fault shows now and not when its world comes. The
+    // built-in ones are checked by the test suite: parsing them here would add a quarter to the time to the
+    // first frame.
+    if (content::FromOverrideDir())
+        for (const std::string& file : IslandFiles()) ParsedContent<IslandData>(engine, file, ParseIsland);
 }
 
 }  // namespace scenes

@@ -24,9 +24,9 @@ void RegisterAll(engine::Engine& engine);
 std::vector<std::string> SceneNames();
 /// Whether `name` is one of the game's scenes.
 bool IsScene(std::string_view name);
-/// Builds every scene once into a scene that is never activated and drops it, and parses every island file,
-/// the other worlds' too, so that a fault in any content file shows at start (a ContentError naming the file
-/// and the place) instead of when its scene or world first loads.
+/// Builds every scene once into a scene that is never activated and drops it, and under a content directory
+/// parses the other worlds' island files too, so that a fault in any content file shows at start (a
+/// ContentError naming the file and the place) instead of when its scene or world first loads.
 void CheckContent(engine::Engine& engine);
 
 /// The island files, world 1's first; the worlds take them in turn.

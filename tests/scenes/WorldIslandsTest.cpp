@@ -137,7 +137,8 @@ TEST_F(WorldIslandsTest, EachOfTheFirstThreeWorldsBuildsItsOwnBuiltInIsland) {
     }
 }
 
-// A fault in an island the player has not reached yet still stops the start, with one line naming its file.
+// A fault in an edited island the player has not reached yet still stops the start, with one line naming its
+// file.
 TEST_F(WorldIslandsTest, EveryIslandFileIsCheckedAtStart) {
     for (const auto& f : fs::directory_iterator(BRANNOCK_SOURCE_DIR "/scenes/content"))
         fs::copy_file(f.path(), dir_ / f.path().filename().string());
