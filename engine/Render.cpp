@@ -67,6 +67,18 @@ Ray ScreenPointToRay(const Camera& camera, Vec2 point) {
     return {o.position(), (o.rotation() * local).Normalized()};
 }
 
+std::optional<Vec2> WorldToScreenPoint(const Camera& camera, Vec3 world) {
+    // Into the camera's frame, then onto the reference screen, which the window always draws at its aspect.
+    const SceneObject& o = camera.object();
+    const Vec3 local = o.rotation().Inverse() * (world - o.position());
+    if (!(local.z > camera.nearClip)) return std::nullopt;
+    const float aspect = kReferenceWidth / kReferenceHeight;
+    const float tanHalf = std::tan(camera.fieldOfView * 0.5f * kDeg2Rad);
+    const float nx = local.x / (local.z * tanHalf * aspect);
+    const float ny = local.y / (local.z * tanHalf);
+    return Vec2{(nx + 1.0f) * 0.5f * kReferenceWidth, (1.0f - ny) * 0.5f * kReferenceHeight};
+}
+
 bool Raycast(Engine& engine, const Ray& ray, float maxDistance, uint32_t layerMask, RaycastHit* hit) {
     float best = maxDistance;
     BoxCollider* bestCollider = nullptr;

@@ -134,6 +134,9 @@ struct RaycastHit {
 namespace physics {
 /// The ray from the camera through a point in reference units (1080 x 1920, y down).
 Ray ScreenPointToRay(const Camera& camera, Vec2 point);
+/// Where a world point lands on the reference screen through `camera` (the inverse of ScreenPointToRay), or
+/// nothing when it lies behind the camera's near plane.
+std::optional<Vec2> WorldToScreenPoint(const Camera& camera, Vec3 world);
 /// The nearest active box collider hit within `maxDistance` whose layer is in `layerMask`.
 bool Raycast(Engine& engine, const Ray& ray, float maxDistance, uint32_t layerMask, RaycastHit* hit);
 }  // namespace physics

@@ -163,8 +163,6 @@ bool IsIcon(const SceneObject& o, const Widget& w) {
            !o.GetComponent<Button>() && longer <= kLargest && longer <= shorter * kSquarish;
 }
 
-// Regrows the widgets on `o` and below it from the growth `from` to `to` (per axis), with the offsets of its
-// children. Texts grow with the height; the window shrinks a label that then overflows its width.
 // Collects the icons on and under `o` (see IsIcon), in the layout as authored.
 void FindIcons(const SceneObject& o, std::vector<const Widget*>& out) {
     for (size_t i = 0; i < o.componentCount(); ++i)
@@ -173,6 +171,8 @@ void FindIcons(const SceneObject& o, std::vector<const Widget*>& out) {
     for (size_t i = 0; i < o.childCount(); ++i) FindIcons(o.child(i), out);
 }
 
+// Regrows the widgets on `o` and below it from the growth `from` to `to` (per axis), with the offsets of its
+// children. Texts grow with the height; the window shrinks a label that then overflows its width.
 void Resize(SceneObject& o, Vec2 from, Vec2 to, const std::vector<const Widget*>& icons) {
     const Vec2 ratio{to.x / from.x, to.y / from.y};
     bool anchor = true;

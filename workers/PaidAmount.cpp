@@ -55,20 +55,6 @@ void PaidAmount::Show(const Money& amount, const engine::SceneObject& block) {
         });
 }
 
-std::optional<engine::Vec2> PaidAmount::ScreenPoint(const engine::Camera& camera, engine::Vec3 world) {
-    // The inverse of the engine's ray through a screen point: into the camera's frame, then onto the
-    // reference screen, which the window always draws at its own aspect.
-    const engine::SceneObject& o = camera.object();
-    const engine::Vec3 local = o.rotation().Inverse() * (world - o.position());
-    if (!(local.z > camera.nearClip)) return std::nullopt;
-    const float aspect = engine::kReferenceWidth / engine::kReferenceHeight;
-    const float tanHalf = std::tan(camera.fieldOfView * 0.5f * engine::kDeg2Rad);
-    const float nx = local.x / (local.z * tanHalf * aspect);
-    const float ny = local.y / (local.z * tanHalf);
-    return engine::Vec2{(nx + 1.0f) * 0.5f * engine::kReferenceWidth,
-                        (1.0f - ny) * 0.5f * engine::kReferenceHeight};
-}
-
 void PaidAmount::OnBeforeDraw() {
     const engine::Camera* camera = nullptr;
     for (size_t i = 0; i < rises_.size(); ++i) {
@@ -89,7 +75,8 @@ void PaidAmount::Place(size_t i, const engine::Camera* camera) {
     const float swell = t < kPopShare ? (kPopScale - 1.0f) * std::sin(kPi * t / kPopShare) : 0.0f;
     const float scale = 1.0f + swell;
     float opacity = t < kFadeFrom ? 1.0f : 1.0f - (t - kFadeFrom) / (1.0f - kFadeFrom);
-    const std::optional<engine::Vec2> at = camera ? ScreenPoint(*camera, rises_[i].anchor) : std::nullopt;
+    const std::optional<engine::Vec2> at =
+        camera ? engine::physics::WorldToScreenPoint(*camera, rises_[i].anchor) : std::nullopt;
     // A block behind the camera shows no amount; the label stays where it was, unseen.
     if (!at) opacity = 0.0f;
     engine::SceneObject& o = label.object();

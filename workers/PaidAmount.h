@@ -47,10 +47,6 @@ class PaidAmount : public engine::Component {
     /// paid for, with the economy's figure for one block.
     void Show(const Money& amount, const engine::SceneObject& block);
 
-    /// Where a world point lands on the reference screen (1080 x 1920, y down) through `camera`, or
-    /// nothing when it lies behind the camera's near plane.
-    static std::optional<engine::Vec2> ScreenPoint(const engine::Camera& camera, engine::Vec3 world);
-
     /// One label's show: the block it rises from and how far through it is (0 to 1; over when not live).
     struct Rise {
         engine::Vec3 anchor{};

@@ -26,21 +26,6 @@ engine::Color Dimmed(engine::Color c) {
     return {mix(c.r), mix(c.g), mix(c.b), c.a};
 }
 
-bool Interactable(const engine::Component& c) {
-    if (auto* b = dynamic_cast<const engine::Button*>(&c)) return b->interactable;
-    if (auto* t = dynamic_cast<const engine::Toggle*>(&c)) return t->interactable;
-    if (auto* s = dynamic_cast<const engine::Slider*>(&c)) return s->interactable;
-    return true;
-}
-
-// True when the widget's object or one above it is a control that cannot be pressed now.
-bool UnderDisabledControl(const engine::Widget& w) {
-    for (const engine::SceneObject* o = &w.object(); o; o = o->parent())
-        for (size_t i = 0; i < o->componentCount(); ++i)
-            if (o->component(i).enabled() && !Interactable(o->component(i))) return true;
-    return false;
-}
-
 // The nearest scroll view above the widget: its content is cut at the view's edges.
 const engine::ScrollView* EnclosingScrollView(const engine::Widget& w) {
     for (const engine::SceneObject* o = w.object().parent(); o; o = o->parent())
@@ -158,6 +143,19 @@ void BlendingOn(const ImDrawList*, const ImDrawCmd* cmd) {
 }
 
 }  // namespace
+
+bool UnderDisabledControl(const engine::Widget& w) {
+    auto interactable = [](const engine::Component& c) {
+        if (auto* b = dynamic_cast<const engine::Button*>(&c)) return b->interactable;
+        if (auto* t = dynamic_cast<const engine::Toggle*>(&c)) return t->interactable;
+        if (auto* s = dynamic_cast<const engine::Slider*>(&c)) return s->interactable;
+        return true;
+    };
+    for (const engine::SceneObject* o = &w.object(); o; o = o->parent())
+        for (size_t i = 0; i < o->componentCount(); ++i)
+            if (o->component(i).enabled() && !interactable(o->component(i))) return true;
+    return false;
+}
 
 engine::Color SpriteColor(std::string_view sprite, engine::Color color) {
     bool white = color.r >= 0.999f && color.g >= 0.999f && color.b >= 0.999f;

@@ -17,6 +17,10 @@ namespace window {
 /// The colour an image shows: its own colour, or a colour named by its sprite when the colour is white.
 engine::Color SpriteColor(std::string_view sprite, engine::Color color);
 
+/// Whether the widget's object or one above it is a control that cannot be pressed now: the window draws
+/// such a widget greyed.
+bool UnderDisabledControl(const engine::Widget& w);
+
 /// The body the window gives a button without a picture of its own: dark enough for white text on it.
 inline constexpr engine::Color kPlainButtonColor{0.22f, 0.46f, 0.72f, 1};
 

@@ -13,6 +13,7 @@
 #include "Spawn.h"
 #include "app/Game.h"
 #include "engine/PlayerPrefs.h"
+#include "engine/Render.h"
 #include "engine/Ui.h"
 #include "scenes/GameScenes.h"
 #include "workers/Block.h"
@@ -39,18 +40,6 @@ struct Area {
         y1 = std::max(y1, p.y);
     }
 };
-
-// A world point in reference units as `camera` sees it, or nothing behind the camera.
-std::optional<engine::Vec2> OnScreen(const engine::Camera& camera, engine::Vec3 world) {
-    const engine::SceneObject& eye = camera.object();
-    engine::Vec3 local = eye.rotation().Inverse() * (world - eye.position());
-    if (local.z <= 0.1f) return std::nullopt;
-    const float tanHalf = std::tan(camera.fieldOfView * 0.5f * 3.14159265f / 180.0f);
-    const float aspect = engine::kReferenceWidth / engine::kReferenceHeight;
-    const float nx = local.x / (local.z * tanHalf * aspect), ny = local.y / (local.z * tanHalf);
-    return engine::Vec2{(nx + 1.0f) * 0.5f * engine::kReferenceWidth,
-                        (1.0f - ny) * 0.5f * engine::kReferenceHeight};
-}
 
 // What a fresh game shows at the moment of the pictures, read headless: every site's screen area (its
 // walls, roof and shell, not its stairs, which the builders finish on their way) and the widgets over the
@@ -81,7 +70,8 @@ Layout ReadLayout(const std::filesystem::path& content) {
             for (int corner = 0; corner < 8; ++corner) {
                 engine::Vec3 unit{corner & 1 ? 0.5f : -0.5f, corner & 2 ? 0.5f : -0.5f,
                                   corner & 4 ? 0.5f : -0.5f};
-                if (auto p = OnScreen(*camera, o->TransformPoint(unit))) out.sites[site->index].Add(*p);
+                if (auto p = engine::physics::WorldToScreenPoint(*camera, o->TransformPoint(unit)))
+                    out.sites[site->index].Add(*p);
             }
         }
     }

@@ -63,22 +63,6 @@ class Fonts {
     window::UiPainter painter_;
 };
 
-bool Pressable(const engine::Component& c) {
-    if (auto* b = dynamic_cast<const engine::Button*>(&c)) return b->interactable;
-    if (auto* t = dynamic_cast<const engine::Toggle*>(&c)) return t->interactable;
-    if (auto* s = dynamic_cast<const engine::Slider*>(&c)) return s->interactable;
-    return true;
-}
-
-// A label on a control that cannot be pressed now is drawn greyed, and inactive controls are exempt from
-// the contrast rule; such a label is judged in a state where its control can be pressed.
-bool OnInactiveControl(const engine::Widget& w) {
-    for (const engine::SceneObject* o = &w.object(); o; o = o->parent())
-        for (size_t i = 0; i < o->componentCount(); ++i)
-            if (o->component(i).enabled() && !Pressable(o->component(i))) return true;
-    return false;
-}
-
 // Every widget of every canvas in draw order, hidden ones too.
 void Collect(engine::SceneObject& o, std::vector<engine::Widget*>& out, bool canvasRoot) {
     if (o.pendingDestroy() || (!canvasRoot && o.GetComponent<engine::Canvas>())) return;
@@ -144,7 +128,10 @@ class ReadabilityTest : public testing::Test {
             if (!t) continue;
             Verdict& v = verdicts_[t->object().name()];
             v.scene = scene;
-            if (OnInactiveControl(*t)) continue;
+            // A label on a control that cannot be pressed now is drawn greyed, and inactive controls are
+            // exempt from the contrast rule; such a label is judged in a state where its control can be
+            // pressed.
+            if (window::UnderDisabledControl(*t)) continue;
             v.judged = true;
             if (!t->text.empty()) v.text = t->text;
             // An empty label is judged at its font size; the states below fill every label that matters.

@@ -119,7 +119,7 @@ TEST_F(Feedback, APaidBlockShowsItsAmountRisingFromTheBlockFadingAndGone) {
     std::vector<float> rises, opacities;
     const float authored = label.color.a;
     while (amounts().rises()[i].live && rises.size() < 200) {
-        const std::optional<engine::Vec2> seen = PaidAmount::ScreenPoint(camera, block);
+        const std::optional<engine::Vec2> seen = engine::physics::WorldToScreenPoint(camera, block);
         ASSERT_TRUE(seen);
         rises.push_back(seen->y - label.object().position().y);
         opacities.push_back(label.color.a / authored);
