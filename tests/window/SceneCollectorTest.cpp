@@ -162,7 +162,7 @@ uint32_t HiddenFacesAt(const window::SceneFrame& f, Vec3 at) {
 }
 
 // Face bits of the unit cube, as Meshes.h numbers them.
-constexpr uint32_t kLeft = 1, kRight = 2, kBottom = 4, kTop = 8;
+constexpr uint32_t kLeft = 1, kRight = 2, kBottom = 4;
 
 TEST_F(SceneCollectorTest, FacesAgainstASolidCubeAreHiddenAndEveryOuterFaceStays) {
     engine::Material glass{"Glass", {1, 1, 1, 0.4f}, true};
