@@ -145,8 +145,18 @@ std::vector<float> SynthesiseClip(std::string_view name) {
 }
 
 Mixer::Mixer() {
-    for (const std::string& name : ClipNames()) clips_[name] = SynthesiseClip(name);
     voices_.reserve(kMaxVoices);
+}
+
+const std::vector<float>* Mixer::Clip(const std::string& name) {
+    if (auto it = clips_.find(name); it != clips_.end()) return &it->second;
+    const auto& names = ClipNames();
+    if (std::find(names.begin(), names.end(), name) == names.end()) return nullptr;
+    return &clips_.emplace(name, SynthesiseClip(name)).first->second;
+}
+
+void Mixer::Prepare(const std::vector<const engine::AudioSource*>& sources) {
+    for (const engine::AudioSource* s : sources) Clip(s->clip);
 }
 
 void Mixer::Start(const std::vector<float>& clip, float volume, const void* source, bool loop) {
@@ -180,13 +190,13 @@ void Mixer::Follow(const std::vector<const engine::AudioSource*>& sources) {
         auto [it, fresh] = tracked_.try_emplace(s);
         Tracked& t = it->second;
         if (fresh) t.life = engine::Ref<engine::AudioSource>(const_cast<engine::AudioSource*>(s));
-        auto clip = clips_.find(s->clip);
-        const bool known = clip != clips_.end();
+        const std::vector<float>* clip = Clip(s->clip);
+        const bool known = clip != nullptr;
         if (s->mute) {
             StopVoicesOf(s, false);
         } else if (!s->loop && s->plays != t.plays && known) {
             // However many times it was played since the last frame, one sound.
-            Start(clip->second, s->volume, s, false);
+            Start(*clip, s->volume, s, false);
             ++started_;
         }
         t.plays = s->plays;
@@ -200,7 +210,7 @@ void Mixer::Follow(const std::vector<const engine::AudioSource*>& sources) {
     for (const engine::AudioSource* s : looping_) {
         const bool sounding = std::any_of(voices_.begin(), voices_.end(),
                                           [s](const Voice& v) { return v.loop && v.source == s; });
-        if (!sounding) Start(clips_.at(s->clip), s->volume, s, true);
+        if (!sounding) Start(*Clip(s->clip), s->volume, s, true);
     }
 }
 
@@ -288,6 +298,8 @@ std::string Audio::OpenDevice() {
 
 void Audio::Update(const std::vector<const engine::AudioSource*>& sources) {
     if (!device_) return;
+    // A new clip is made before the lock is taken: the sound already playing does not wait for it.
+    mixer_.Prepare(sources);
     SDL_LockAudioDevice(device_);
     mixer_.Follow(sources);
     SDL_UnlockAudioDevice(device_);

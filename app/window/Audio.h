@@ -1,4 +1,5 @@
-// The game heard: clips synthesised at start, mixed on SDL2's audio thread from the scene's AudioSources.
+// The game heard: clips synthesised when first needed, mixed on SDL2's audio thread from the scene's
+// AudioSources.
 // With no audio device (a server, CI) the game runs silent after one log line.
 #pragma once
 #include <SDL.h>
@@ -27,8 +28,10 @@ const std::vector<std::string>& ClipNames();
 /// drive it. The owner keeps Follow and Mix from running at once.
 class Mixer {
   public:
-    /// Synthesises every clip.
     Mixer();
+    /// Synthesises the clips of `sources` not made yet, so that Follow finds them ready. Touches no voice: it
+    /// may run while Mix does.
+    void Prepare(const std::vector<const engine::AudioSource*>& sources);
     /// Starts one sound for each effect played since the last call (unless muted), keeps loops sounding while
     /// they play, unmuted, in the scene, and silences at once whatever a source muted has sounding.
     void Follow(const std::vector<const engine::AudioSource*>& sources);
@@ -56,7 +59,11 @@ class Mixer {
     };
     void Start(const std::vector<float>& clip, float volume, const void* source, bool loop);
     void StopVoicesOf(const void* source, bool loops);
+    // The clip of that name, synthesised on first use; null for a name the game does not use.
+    const std::vector<float>* Clip(const std::string& name);
 
+    // Made on first use: the music alone takes milliseconds the first frame should not wait for. Nodes keep
+    // their place when others are added, so a voice may point into one while a clip is being made.
     std::unordered_map<std::string, std::vector<float>> clips_;
     std::unordered_map<const engine::AudioSource*, Tracked> tracked_;
     std::vector<Voice> voices_;
