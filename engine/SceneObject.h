@@ -111,9 +111,7 @@ class SceneObject {
     template <class T>
     void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
         if (!includeInactive && !activeInHierarchy()) return;
-        for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
-        for (auto& ch : children_) ch->GetComponentsInChildren<T>(out, includeInactive);
+        CollectBelow(out, includeInactive);
     }
     size_t componentCount() const { return components_.size(); }
     Component& component(size_t i) const { return *components_[i]; }
@@ -125,6 +123,15 @@ class SceneObject {
     SceneObject(Engine& engine, Scene* scene, std::string name);
     void Attach(std::unique_ptr<Component> c);
     void SetSceneRecursive(Scene* s);
+    // GetComponentsInChildren below an object known to be active (or with inactive ones wanted): a child is
+    // then active in the hierarchy exactly when it is active itself, so no walk up the parents per object.
+    template <class T>
+    void CollectBelow(std::vector<T*>& out, bool includeInactive) const {
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        for (auto& ch : children_)
+            if (includeInactive || ch->activeSelf_) ch->CollectBelow(out, includeInactive);
+    }
     // Active in the hierarchy and nothing up the hierarchy queued for destruction.
     bool liveInHierarchy() const;
 
