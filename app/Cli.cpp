@@ -338,8 +338,8 @@ int RunCli(int argc, char** argv) {
     play->add_flag("--no-vsync", noVsync, "Do not wait for the display's refresh");
     std::string renderScale;
     play->add_option("--render-scale", renderScale,
-                     "Draw the 3D view at this share of the window's resolution, 0.25 to 1, or auto (the "
-                     "default: lower while drawing takes more than a quarter of each frame)")
+                     "Draw the 3D view at this share of the window's resolution, 0.25 to 1, or auto (lower "
+                     "where that makes frames cheaper) for this run; without it, the settings' 3D detail")
         ->check(NotEmpty());
     play->add_option("--click", clicks, "Click at X,Y (reference units) at game time T: X,Y@T (repeatable)")
         ->check(NotEmpty());

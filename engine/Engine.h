@@ -69,6 +69,9 @@ struct Application {
     /// URLs the game asked to open, newest last (the window also opens them).
     std::vector<std::string> openedUrls;
     void OpenURL(std::string url) { openedUrls.push_back(std::move(url)); }
+    /// The 3D view's render scale the player chose (0.25 to 1), or 0 to let the window choose it; the
+    /// window follows it from the next frame.
+    float renderScale = 0;
     /// Set when a quit was requested by the game or the player.
     bool quitRequested = false;
 };

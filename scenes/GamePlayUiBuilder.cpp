@@ -18,6 +18,7 @@
 #include "boosters/OfflineEarnings.h"
 #include "boosters/PermanentEarningBonus.h"
 #include "boosters/PermanentEarningTimer.h"
+#include "boosters/RenderDetail.h"
 #include "boosters/RewardButton.h"
 #include "boosters/RewardPanel.h"
 #include "boosters/RvListManager.h"
@@ -540,6 +541,11 @@ void BuildGamePlayUi(engine::Scene& scene) {
     interfaceSize.valueText = &ui.Get<engine::Text>("UiScaleValueText");
     UI::InterfaceSize* is = &interfaceSize;
     OnClick(button("UiScaleButton"), [is] { is->NextStep(); });
+
+    auto& renderDetail = ui.root().AddComponent<UI::RenderDetail>();
+    renderDetail.valueText = &ui.Get<engine::Text>("RenderDetailValueText");
+    UI::RenderDetail* rd = &renderDetail;
+    OnClick(button("RenderDetailButton"), [rd] { rd->NextStep(); });
 }
 
 }  // namespace scenes

@@ -41,6 +41,8 @@ constexpr std::pair<std::string_view, Wired> kWired[] = {
     {"SettingsWindow", Wired::Object},
     {"UiScaleButton", Wired::Button},
     {"UiScaleValueText", Wired::Text},
+    {"RenderDetailButton", Wired::Button},
+    {"RenderDetailValueText", Wired::Text},
     {"ShopScrollView", Wired::Scroll},
     {"EmployeeEarningButton", Wired::Button},
     {"EmployeeSpeedButton", Wired::Button},

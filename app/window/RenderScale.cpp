@@ -4,10 +4,14 @@
 #include <charconv>
 #include <cmath>
 #include <ctime>
+#include <utility>
 
 namespace window {
 
-RenderScale::RenderScale(float fixed) : fixed_(fixed > 0 ? std::clamp(fixed, kMin, kMax) : 0) {
+RenderScale::RenderScale(float fixed, std::vector<float> steps)
+    : fixed_(fixed > 0 ? std::clamp(fixed, kMin, kMax) : 0), steps_(std::move(steps)) {
+    if (steps_.empty()) steps_.push_back(kMax);
+    costOverAbove_.assign(steps_.size(), 1.0);
     samples_.reserve(kJudgedFrames);
 }
 
@@ -19,27 +23,55 @@ bool RenderScale::Observe(double drawSeconds, double frameSeconds) {
     std::nth_element(samples_.begin(), samples_.begin() + kJudgedFrames / 2, samples_.end());
     const double median = samples_[kJudgedFrames / 2];
     samples_.clear();
-    const double budget = frameSeconds * kDrawShare;
-    if (median > budget) {
-        calm_ = 0;
-        if (justRose_) upHold_ *= 2;
-        justRose_ = false;
-        if (step_ + 1 >= kStepCount) return false;
-        ++step_;
+    return Judge(median, frameSeconds * kDrawShare);
+}
+
+void RenderScale::Start(Try what, int step, double cost) {
+    trying_ = what;
+    triedFrom_ = step_;
+    triedFromCost_ = cost;
+    step_ = step;
+}
+
+bool RenderScale::Judge(double cost, double budget) {
+    if (trying_ != Try::None) {
+        // Two neighbouring scales were just measured one after the other.
+        const bool wentSmaller = trying_ == Try::Smaller;
+        const int lower = wentSmaller ? step_ : triedFrom_;
+        const double lowerCost = wentSmaller ? cost : triedFromCost_;
+        const double upperCost = wentSmaller ? triedFromCost_ : cost;
+        costOverAbove_[lower] = upperCost > 0 ? lowerCost / upperCost : 1;
+        const bool smallerPays = lowerCost <= kWorthKeeping * upperCost;
+        smallerFailed_ = !smallerPays;
+        // A smaller scale stays only where it pays; a larger one stays unless it is over its budget while
+        // the smaller one paid.
+        const bool stay = wentSmaller ? smallerPays : !smallerPays || upperCost <= budget;
+        trying_ = Try::None;
+        if (stay) {
+            wait_ = hold_ = kFirstWait;
+            return false;
+        }
+        step_ = triedFrom_;
+        wait_ = std::min(wait_ * 2, kLongestWait);
+        hold_ = wait_;
         return true;
     }
-    justRose_ = false;
-    if (step_ == 0) return false;
-    // Drawing time grows at most with the pixel count, so this overestimates the larger scale's time.
-    const double ratio = kSteps[step_ - 1] / kSteps[step_];
-    if (median * ratio * ratio >= budget * kUpRoom) {
-        calm_ = 0;
+    // What the larger scale would cost, from how the two compared when last measured side by side: when
+    // it fits, there is no reason to wait.
+    const bool largerFits = step_ > 0 && cost <= budget * costOverAbove_[step_];
+    if (hold_ > 0 && !largerFits) {
+        --hold_;
         return false;
     }
-    if (++calm_ < upHold_) return false;
-    calm_ = 0;
-    --step_;
-    justRose_ = true;
+    const bool canGoSmaller = cost > budget && step_ + 1 < static_cast<int>(steps_.size());
+    // Below the full scale the larger one is looked at again now and then, since what is on screen may
+    // have changed so that the smaller one no longer pays; first, when the smaller one did not pay.
+    if (step_ > 0 && (largerFits || !canGoSmaller || smallerFailed_)) {
+        Start(Try::Larger, step_ - 1, cost);
+        return true;
+    }
+    if (!canGoSmaller) return false;
+    Start(Try::Smaller, step_ + 1, cost);
     return true;
 }
 

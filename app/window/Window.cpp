@@ -113,7 +113,13 @@ int RunWindow(engine::Engine& engine, const WindowOptions& o) {
         return 1;
     }
     SetGameIcon(win.sdlWindow());
-    RenderScale scale(o.renderScale > 0 || !unpaced ? o.renderScale : 1);
+    // The command line's scale holds for the run; otherwise the game's setting, read every frame.
+    auto wantedScale = [&] {
+        const float asked = o.renderScale ? *o.renderScale : engine.app.renderScale;
+        return asked > 0 || !unpaced ? asked : 1.0f;
+    };
+    float scaleSetting = wantedScale();
+    RenderScale scale(scaleSetting);
     win.SetRenderScale(scale.value());
     PointerInput pointer;
     KeyInput keys;
@@ -195,6 +201,12 @@ int RunWindow(engine::Engine& engine, const WindowOptions& o) {
             for (; urlsOpened < engine.app.openedUrls.size(); ++urlsOpened)
                 SDL_OpenURL(engine.app.openedUrls[urlsOpened].c_str());
 
+        if (const float wanted = wantedScale(); wanted != scaleSetting) {
+            // A new setting starts its own measuring afresh.
+            scaleSetting = wanted;
+            scale = RenderScale(wanted);
+            win.SetRenderScale(scale.value());
+        }
         double renderStart = Seconds();
         const double drawCpuStart = ProcessCpuSeconds();
         win.Render(engine);

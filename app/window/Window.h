@@ -1,6 +1,7 @@
 // The desktop front end: the game in a window that a player can play.
 #pragma once
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -50,9 +51,10 @@ struct WindowOptions {
     /// Fixed frame time in seconds; 0 measures it, capped at 0.1 s. A fixed frame time runs unpaced.
     float fixedDt = 0;
     bool vsync = true;
-    /// The 3D view's render scale (RenderScale::kMin..kMax), or 0 to choose it from the measured drawing
-    /// time. Runs at a fixed frame time (screenshots) draw at full scale unless a scale is given.
-    float renderScale = 0;
+    /// The 3D view's render scale for the whole run (RenderScale::kMin..kMax, or 0 to choose it from the
+    /// measured drawing cost); unset, the game's setting (engine::Application::renderScale) is followed
+    /// from frame to frame. Runs at a fixed frame time (screenshots) draw an automatic scale at full scale.
+    std::optional<float> renderScale;
     /// Left clicks injected as mouse events at game times, at points in reference units (1080 x 1920).
     std::vector<std::pair<double, engine::Vec2>> clicks;
     /// Drags injected as mouse events.

@@ -139,6 +139,7 @@ void StoreResumedGame(engine::PlayerPrefs& p) {
     p.SetInt("IsMusicOn", 1);
     p.SetInt("IsVibrationOn", 1);
     p.SetInt("UiScale", 125);
+    p.SetInt("RenderScale", 75);
 }
 
 struct Hostile {
@@ -351,6 +352,15 @@ const std::vector<Hostile>& Table() {
         t.push_back({"UiScale", "text", Text("150 %"), true, false});
         t.push_back({"UiScale", "150: the largest", Int(150), false});
         t.push_back({"UiScale", "between two steps", Int(110), false});
+
+        // The 3D detail, in percent: 0 lets the window choose, 25 to 100 is fixed; written only when the
+        // player changes it.
+        t.push_back({"RenderScale", "between automatic and the smallest", Int(10), true, false});
+        t.push_back({"RenderScale", "negative", Int(-50), true, false});
+        t.push_back({"RenderScale", "above full scale", Int(101), true, false});
+        t.push_back({"RenderScale", "a float", Float(0.5f), true, false});
+        t.push_back({"RenderScale", "text", Text("Auto"), true, false});
+        t.push_back({"RenderScale", "between two steps", Int(60), false});
 
         // Consent: the bundle's agreement is written only when the player accepts; the preference with every
         // preference at each start.

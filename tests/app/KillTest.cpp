@@ -188,10 +188,12 @@ TEST(KillTest, EveryKillLeavesTheLastSaveThatCompleted) {
     SaveRecord record(dir / "brannock.log");
     {
         // The runs play the second world, so that every save holds a world number and that world's island;
-        // a setting the runs never write (the interface size) must come through every kill as it was stored.
+        // settings the runs never write (the interface size, the 3D detail) must come through every kill as
+        // they were stored.
         auto prefs = engine::PlayerPrefs::Open(dir.path());
         prefs->SetInt("world_index", 1);
         prefs->SetInt("UiScale", 150);
+        prefs->SetInt("RenderScale", 50);
         ASSERT_TRUE(prefs->Save());
         record.Settle(prefs->Digest());
     }
@@ -249,6 +251,7 @@ TEST(KillTest, EveryKillLeavesTheLastSaveThatCompleted) {
         for (const engine::LogLine& line : engine::GetLog().Lines())
             EXPECT_NE(line.level, engine::LogLevel::Error) << line.text;
         EXPECT_EQ(prefs->GetIntInRange("UiScale", 100, 100, 150), 150);
+        EXPECT_EQ(prefs->GetIntInRange("RenderScale", 0, 0, 100), 50);
         const std::string digest = prefs->Digest();
         // The kept island is of the kept world, or of the world before it while the first start of the next
         // one is still to come.

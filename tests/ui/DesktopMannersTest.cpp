@@ -1,6 +1,6 @@
 // A desktop player's ways with the panels: Back (Esc) and a click on the dim backdrop close the top panel as
-// its own button does, the interface size setting grows the whole screen, and the vibration switch shows
-// only where there is a motor.
+// its own button does, the interface size setting grows the whole screen, the 3D detail setting reaches the
+// window, and the vibration switch shows only where there is a motor.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -10,6 +10,7 @@
 
 #include "UiFixture.h"
 #include "boosters/InterfaceSize.h"
+#include "boosters/RenderDetail.h"
 #include "engine/Log.h"
 #include "services/Platform.h"
 #include "services/SoundManager.h"
@@ -164,7 +165,8 @@ TEST_F(DesktopMannersTest, TheVibrationSwitchShowsOnlyWithAMotor) {
         eng->Frame(kFrame);
         EXPECT_EQ(Shown("VibrationToggle"), motor);
         EXPECT_EQ(Shown("VibrationLabel"), motor);
-        for (const char* name : {"SoundToggle", "MusicToggle", "UiScaleButton", "SettingsCloseButton"})
+        for (const char* name :
+             {"SoundToggle", "MusicToggle", "UiScaleButton", "RenderDetailButton", "SettingsCloseButton"})
             EXPECT_TRUE(Shown(name)) << name;
         // Without the row the close button moves up into its place and the window's foot follows: the gap
         // below the last row and the margin under the button stay as they were.
@@ -298,6 +300,74 @@ TEST_F(DesktopMannersTest, AStoredInterfaceSizeOutsideTheStepsReadsAsTheAuthored
         Run(0.5);
         EXPECT_EQ(UI::InterfaceSize::Instance->Percent(), c.percent);
         EXPECT_EQ(engine::GetLog().Contains("UiScale"), c.logged);
+    }
+}
+
+// ---- 3D detail ------------------------------------------------------------------------------------------
+
+TEST_F(DesktopMannersTest, The3dDetailButtonStepsThroughTheScalesAndARestartKeepsIt) {
+    Start();
+    ASSERT_TRUE(Press("SettingsButton"));
+    EXPECT_EQ(Label("RenderDetailValueText"), "Auto");
+    EXPECT_EQ(eng->app.renderScale, 0.0f);
+    EXPECT_FALSE(eng->prefs().HasKey("RenderScale")) << "the default is not written";
+    const struct {
+        const char* label;
+        int32_t stored;
+        float scale;
+    } steps[] = {{"100 %", 100, 1.0f}, {"75 %", 75, 0.75f}, {"50 %", 50, 0.5f}, {"Auto", 0, 0.0f}};
+    for (const auto& s : steps) {
+        ASSERT_TRUE(Press("RenderDetailButton"));
+        EXPECT_EQ(Label("RenderDetailValueText"), s.label);
+        EXPECT_EQ(eng->prefs().GetInt("RenderScale", -1), s.stored) << s.label;
+        EXPECT_EQ(eng->app.renderScale, s.scale) << s.label;
+    }
+    ASSERT_TRUE(Press("RenderDetailButton"));
+    ASSERT_TRUE(Press("RenderDetailButton"));
+    ASSERT_EQ(Label("RenderDetailValueText"), "75 %");
+
+    // A restart on the same store hands the kept scale to the window before the first picture.
+    auto store = engine::PlayerPrefs::InMemory();
+    store->SetInt("RenderScale", eng->prefs().GetInt("RenderScale"));
+    Start(std::move(store));
+    EXPECT_EQ(eng->app.renderScale, 0.75f);
+    ASSERT_TRUE(Press("SettingsButton"));
+    EXPECT_EQ(Label("RenderDetailValueText"), "75 %");
+}
+
+TEST_F(DesktopMannersTest, AStored3dDetailOutsideItsRangeReadsAsAutomatic) {
+    const struct {
+        const char* what;
+        std::function<void(engine::PlayerPrefs&)> store;
+        const char* label;
+        float scale;
+        bool logged;
+        const char* next;  // after one press
+    } cases[] = {
+        {"absent", [](engine::PlayerPrefs&) {}, "Auto", 0, false, "100 %"},
+        {"the smallest fixed scale", [](engine::PlayerPrefs& p) { p.SetInt("RenderScale", 25); }, "25 %",
+         0.25f, false, "Auto"},
+        {"between two steps", [](engine::PlayerPrefs& p) { p.SetInt("RenderScale", 90); }, "90 %", 0.9f,
+         false, "75 %"},
+        {"below the smallest", [](engine::PlayerPrefs& p) { p.SetInt("RenderScale", 24); }, "Auto", 0, true,
+         "100 %"},
+        {"above full scale", [](engine::PlayerPrefs& p) { p.SetInt("RenderScale", 150); }, "Auto", 0, true,
+         "100 %"},
+        {"a float", [](engine::PlayerPrefs& p) { p.SetFloat("RenderScale", 0.5f); }, "Auto", 0, true,
+         "100 %"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto prefs = engine::PlayerPrefs::InMemory();
+        c.store(*prefs);
+        engine::GetLog().Clear();
+        Start(std::move(prefs));
+        EXPECT_EQ(eng->app.renderScale, c.scale);
+        EXPECT_EQ(engine::GetLog().Contains("RenderScale"), c.logged);
+        ASSERT_TRUE(Press("SettingsButton"));
+        EXPECT_EQ(Label("RenderDetailValueText"), c.label);
+        ASSERT_TRUE(Press("RenderDetailButton"));
+        EXPECT_EQ(Label("RenderDetailValueText"), c.next);
     }
 }
 

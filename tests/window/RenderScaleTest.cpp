@@ -2,7 +2,9 @@
 // drawn at half scale with its UI still at full resolution.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -10,6 +12,7 @@
 #include "Spawn.h"
 #include "WindowFixture.h"
 #include "app/window/RenderScale.h"
+#include "engine/PlayerPrefs.h"
 #include "scenes/GameScenes.h"
 
 namespace {
@@ -29,38 +32,85 @@ std::vector<float> Feed(RenderScale& s, double share, int judgements) {
     return out;
 }
 
-TEST(RenderScale, TheAutomaticChoiceStepsDownWhileDrawingIsOverBudgetAndBackWithRoom) {
-    struct Case {
-        const char* what;
-        double share;  // of the frame's time
-        std::vector<float> after;
-    };
-    const Case cases[] = {
-        {"fast drawing stays at full scale", 0.05, {1, 1, 1}},
-        {"just within budget stays", RenderScale::kDrawShare * 0.99, {1, 1, 1}},
-        {"over budget steps down once per judgement, to the smallest step", 0.5, {0.75f, 0.5f, 0.5f, 0.5f}},
-    };
-    for (const Case& c : cases) {
-        RenderScale s;
-        EXPECT_TRUE(s.automatic());
-        EXPECT_EQ(s.value(), 1.0f);
-        EXPECT_EQ(Feed(s, c.share, static_cast<int>(c.after.size())), c.after) << c.what;
-    }
+// What a frame costs at the full, three-quarter and half scale (shares of the frame's time; the budget is
+// a quarter), for a number of judgements.
+struct Phase {
+    double at100, at75, at50;
+    int judgements;
+};
 
-    // Back up only after calm judgements in a row, and only when the larger scale would still fit.
+// The scale in percent after each judgement on `ladder`, phases parted by "|".
+std::string Path(const std::vector<float>& ladder, const std::vector<Phase>& phases) {
+    RenderScale s(0, ladder);
+    std::string out;
+    for (const Phase& p : phases) {
+        if (!out.empty()) out += "| ";
+        for (int j = 0; j < p.judgements; ++j) {
+            const double share = s.value() == 1.0f ? p.at100 : s.value() == 0.75f ? p.at75 : p.at50;
+            for (int f = 0; f < RenderScale::kJudgedFrames; ++f) s.Observe(share * kFrame, kFrame);
+            out += std::to_string(static_cast<int>(std::lround(s.value() * 100))) + " ";
+        }
+    }
+    return out;
+}
+
+TEST(RenderScale, TheAutomaticChoiceKeepsASmallerScaleOnlyWhereItIsCheaper) {
+    // Costs like the measured ones: the stretch of a smaller picture costs what its fewer pixels save on
+    // the fresh island, not under an opaque panel.
+    const Phase fresh{0.30, 0.29, 0.30, 0}, shop{0.48, 0.40, 0.33, 0};
+    auto in = [](Phase p, int judgements) {
+        p.judgements = judgements;
+        return p;
+    };
+    // Three scales show how the steps chain; the game's own ladder has two.
+    const std::vector<float> three = {1.0f, 0.75f, 0.5f},
+                             game(std::begin(RenderScale::kSteps), std::end(RenderScale::kSteps));
+    const struct {
+        const char* what;
+        std::vector<float> ladder;
+        std::vector<Phase> phases;
+        std::string path;
+    } cases[] = {
+        {"the game's: nothing cheaper on the fresh island",
+         game,
+         {in(fresh, 8)},
+         "50 100 100 100 100 100 50 100 "},
+        {"the game's: half scale kept under the panel",
+         game,
+         {in(shop, 10)},
+         "50 50 50 50 100 50 50 50 50 50 "},
+        {"within budget: stays at full scale", three, {{0.2, 0.1, 0.1, 4}}, "100 100 100 100 "},
+        {"over budget, nothing cheaper: each try goes back, and the next comes twice as late",
+         three,
+         {in(fresh, 18)},
+         "75 100 100 100 100 100 75 100 100 100 100 100 100 100 100 100 75 100 "},
+        {"a smaller scale that costs more goes straight back", three, {{0.3, 0.33, 0.36, 3}}, "75 100 100 "},
+        {"each step pays: down to the smallest, the larger looked at less and less often",
+         three,
+         {in(shop, 16)},
+         "75 75 75 75 50 50 50 50 75 50 50 50 50 50 75 50 "},
+        {"only the first step pays: it stays there, and both neighbours are looked at in turn",
+         three,
+         {{0.48, 0.40, 0.39, 13}},
+         "75 75 75 75 50 75 75 75 75 75 100 75 75 "},
+        {"within budget below full scale, and up at once when the larger is expected to fit",
+         three,
+         {{0.40, 0.20, 0.20, 6}, {0.20, 0.10, 0.10, 4}},
+         "75 75 75 75 100 75 | 100 100 100 100 "},
+        {"a panel opened and closed is found again",
+         three,
+         {in(fresh, 8), in(shop, 18), in(fresh, 14)},
+         "75 100 100 100 100 100 75 100 | 100 100 100 100 100 100 100 100 75 75 75 75 50 50 50 50 75 50 | "
+         "50 50 50 50 75 75 75 75 100 100 100 100 75 100 "},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Path(c.ladder, c.phases), c.path) << c.what;
+
+    // Waits stop growing, so that a change is found within the longest wait however long the game ran.
     RenderScale s;
-    Feed(s, 0.5, 1);
-    ASSERT_EQ(s.value(), 0.75f);
-    // At 0.75 the full scale would take (1/0.75)^2 times as long: 0.13 would become 0.23, too close.
-    EXPECT_EQ(Feed(s, 0.13, 10).back(), 0.75f);
-    std::vector<float> calm = Feed(s, 0.05, RenderScale::kFirstUpHold);
-    EXPECT_EQ(calm[RenderScale::kFirstUpHold - 2], 0.75f);
-    EXPECT_EQ(calm.back(), 1.0f);
-    // That step up was wrong: coming straight back down doubles the wait before the next one.
-    Feed(s, 0.5, 1);
-    ASSERT_EQ(s.value(), 0.75f);
-    EXPECT_EQ(Feed(s, 0.05, 2 * RenderScale::kFirstUpHold - 1).back(), 0.75f);
-    EXPECT_EQ(Feed(s, 0.05, 1).back(), 1.0f);
+    Feed(s, 0.3, 200);
+    EXPECT_EQ(s.value(), 1.0f);
+    const std::vector<float> tries = Feed(s, 0.3, RenderScale::kLongestWait + 2);
+    EXPECT_NE(std::find(tries.begin(), tries.end(), RenderScale::kSteps[1]), tries.end());
 }
 
 TEST(RenderScale, OneStallDoesNotMoveTheScaleAndAFixedScaleNeverMoves) {
@@ -90,8 +140,10 @@ TEST(RenderScale, TheSettingReadsAutoOrANumberInRange) {
     for (auto c : cases) EXPECT_EQ(window::ParseRenderScale(c.text), c.want) << '"' << c.text << '"';
 }
 
-window::PixelImage Shot(const std::string& name, const std::vector<std::string>& args) {
-    auto dir = spawn::TempDir(name);
+// A screenshot of a run with `args` on the store in `dir` (a new one when empty).
+window::PixelImage Shot(const std::string& name, const std::vector<std::string>& args,
+                        std::filesystem::path dir = {}) {
+    if (dir.empty()) dir = spawn::TempDir(name);
     std::string png = (dir / "shot.png").string();
     std::vector<std::string> all = args;
     all.insert(all.end(), {"--data-dir", dir.string(), "--screenshot", png, "--at", "0.5"});
@@ -157,6 +209,19 @@ TEST(RenderScaleWindow, TheGameReadsTheSetting) {
     const spawn::PixelRect island = spawn::ToPixels(half, {100, 700, 880, 500});
     EXPECT_GT(EvenBlocks(half, island), 0.98);
     EXPECT_LT(EvenBlocks(full, island), EvenBlocks(half, island) - 0.01);
+
+    // The 3D detail kept in the settings is followed, unless the command line names a scale for the run.
+    const auto stored = spawn::TempDir("game-stored-scale");
+    {
+        auto prefs = engine::PlayerPrefs::Open(stored);
+        prefs->SetInt("RenderScale", 50);
+        ASSERT_TRUE(prefs->Save());
+    }
+    const window::PixelImage kept = Shot("", {game, "play", "--start-scene", scenes::kGamePlay}, stored);
+    EXPECT_GT(EvenBlocks(kept, island), 0.98);
+    const window::PixelImage overridden =
+        Shot("", {game, "play", "--start-scene", scenes::kGamePlay, "--render-scale", "1"}, stored);
+    EXPECT_LT(EvenBlocks(overridden, island), EvenBlocks(kept, island) - 0.01);
 
     for (const char* bad : {"0", "2", "nan", "half"}) {
         auto dir = spawn::TempDir("game-bad-scale");
