@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstring>
 #include <string>
+#include <string_view>
 #include <typeinfo>
 
 #include "engine/Render.h"
@@ -30,9 +32,11 @@ engine::Color DefaultColor(engine::Shape shape) {
     }
 }
 
-bool Contains(std::string text, const char* word) {
-    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text.find(word) != std::string::npos;
+// Whether `text` holds the lower-case `word`, in any case; without a copy, as it runs every frame.
+bool Contains(std::string_view text, std::string_view word) {
+    auto lower = [](char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); };
+    return std::search(text.begin(), text.end(), word.begin(), word.end(),
+                       [&](char a, char b) { return lower(a) == b; }) != text.end();
 }
 
 // A small hash giving repeatable pseudo-random numbers in 0..1 for particle directions.
@@ -60,8 +64,9 @@ void ShowAll(Instance& i) {
 }  // namespace
 
 void SceneCollector::SortByDistance(std::array<std::vector<Instance>, kShapeCount>& lists, engine::Vec3 from,
-                                    bool farFirst) {
-    for (auto& list : lists) {
+                                    bool farFirst, SortMemo* memos) {
+    for (size_t l = 0; l < lists.size(); ++l) {
+        std::vector<Instance>& list = lists[l];
         if (list.size() < 2) continue;
         order_.clear();
         for (size_t i = 0; i < list.size(); ++i) {
@@ -69,9 +74,22 @@ void SceneCollector::SortByDistance(std::array<std::vector<Instance>, kShapeCoun
             float key = engine::Vec3::Dot(d, d);
             order_.push_back({farFirst ? -key : key, static_cast<uint32_t>(i)});
         }
-        std::sort(order_.begin(), order_.end());
+        // Ties go by index, so the order is a function of the keys alone: the same keys as last frame (an
+        // eye and a scene standing still) give last frame's order without sorting.
+        SortMemo& memo = memos[l];
+        const bool same =
+            memo.keys.size() == order_.size() &&
+            std::equal(order_.begin(), order_.end(), memo.keys.begin(),
+                       [](const auto& o, float k) { return std::memcmp(&o.first, &k, sizeof k) == 0; });
+        if (!same) {
+            memo.keys.resize(order_.size());
+            for (size_t i = 0; i < order_.size(); ++i) memo.keys[i] = order_[i].first;
+            std::sort(order_.begin(), order_.end());
+            memo.order.resize(order_.size());
+            for (size_t i = 0; i < order_.size(); ++i) memo.order[i] = order_[i].second;
+        }
         sorted_.clear();
-        for (auto& [key, i] : order_) sorted_.push_back(list[i]);
+        for (uint32_t i : memo.order) sorted_.push_back(list[i]);
         list.swap(sorted_);
     }
 }
@@ -94,8 +112,13 @@ void SceneCollector::Collect(engine::Engine& engine, float aspect, SceneFrame& o
     cubeKeys_.clear();
 
     mainCamera_ = nullptr;
+    nextSlot_ = 0;
+    nextModel_ = 0;
     for (engine::Scene* scene : engine.AllScenes())
-        for (size_t i = 0; i < scene->rootCount(); ++i) Visit(scene->root(i), Mat4::Identity(), out);
+        for (size_t i = 0; i < scene->rootCount(); ++i) Visit(scene->root(i), kNoParent, true, out);
+    // Slots past this frame's walk would be checked against parents of an older frame: drop them.
+    placed_.resize(nextSlot_);
+    models_.resize(nextModel_);
     HideTouchingFaces();
 
     engine::Vec3 camPos{0, 22, -22};
@@ -137,8 +160,10 @@ void SceneCollector::Collect(engine::Engine& engine, float aspect, SceneFrame& o
     }
 
     // Near to far lets the depth test skip hidden surfaces; see-through ones blend far to near.
-    for (auto* lists : {&out.opaque, &out.cut}) SortByDistance(*lists, camPos, false);
-    for (auto* lists : {&out.transparent, &out.transparentCut}) SortByDistance(*lists, camPos, true);
+    SortByDistance(out.opaque, camPos, false, &sortMemos_[0]);
+    SortByDistance(out.cut, camPos, false, &sortMemos_[kShapeCount]);
+    SortByDistance(out.transparent, camPos, true, &sortMemos_[2 * kShapeCount]);
+    SortByDistance(out.transparentCut, camPos, true, &sortMemos_[3 * kShapeCount]);
     for (auto it = bursts_.begin(); it != bursts_.end();)
         it = it->second.seenFrame == frame_ ? std::next(it) : bursts_.erase(it);
 }
@@ -166,9 +191,31 @@ const engine::Animator* SceneCollector::AnimatorOf(const engine::SceneObject& o)
     return nullptr;
 }
 
-void SceneCollector::Visit(const engine::SceneObject& object, const Mat4& parent, SceneFrame& out) {
+void SceneCollector::Visit(const engine::SceneObject& object, uint32_t parentSlot, bool parentKept,
+                           SceneFrame& out) {
     if (!object.activeSelf()) return;
-    Mat4 world = parent * Mat4::FromTrs(object.localPosition(), object.localRotation(), object.localScale());
+    const uint32_t slot = nextSlot_++;
+    const engine::Vec3 position = object.localPosition(), scale = object.localScale();
+    const engine::Quat rotation = object.localRotation();
+    // Compared bit for bit, so that a kept matrix is exactly the one the same product would give.
+    auto same = [](const auto& a, const auto& b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+    bool kept = parentKept && slot < placed_.size();
+    if (kept) {
+        const Placed& p = placed_[slot];
+        kept = p.parentSlot == parentSlot && same(p.position, position) && same(p.scale, scale) &&
+               same(p.rotation, rotation);
+    }
+    if (!kept) {
+        const Mat4 local = Mat4::FromTrs(position, rotation, scale);
+        Placed p{position, scale, rotation, parentSlot,
+                 parentSlot == kNoParent ? Mat4::Identity() * local : placed_[parentSlot].world * local};
+        if (slot < placed_.size())
+            placed_[slot] = p;
+        else
+            placed_.push_back(p);
+    }
+    // A copy: the walk below may grow the list.
+    const Mat4 world = placed_[slot].world;
     for (size_t c = 0; c < object.componentCount(); ++c) {
         engine::Component& comp = object.component(c);
         if (!comp.enabled()) continue;
@@ -183,14 +230,28 @@ void SceneCollector::Visit(const engine::SceneObject& object, const Mat4& parent
             if (shape >= kShapeCount) shape = static_cast<size_t>(engine::Shape::Cube);
             const engine::Material* m = r->material();
             Instance inst;
-            Mat4 placed = world;
             // A walking worker bobs a little; purely a look, the animator's state decides nothing here.
-            if (const engine::Animator* anim = AnimatorOf(object);
-                anim && (Contains(anim->state, "walk") || Contains(anim->state, "run"))) {
-                float bob = 0.04f * std::fabs(std::sin(static_cast<float>(now_) * 9.0f));
-                placed = Mat4::FromTrs({0, bob, 0}, {}, {1, 1, 1}) * world;
+            const engine::Animator* anim = AnimatorOf(object);
+            const bool bobs = anim && (Contains(anim->state, "walk") || Contains(anim->state, "run"));
+            const uint32_t at = nextModel_++;
+            const bool keep = kept && !bobs && at < models_.size() && models_[at].slot == slot &&
+                              std::memcmp(&models_[at].size, &r->size, sizeof r->size) == 0;
+            if (keep) {
+                inst.model = models_[at].model;
+            } else {
+                Mat4 placed = world;
+                if (bobs) {
+                    float bob = 0.04f * std::fabs(std::sin(static_cast<float>(now_) * 9.0f));
+                    placed = Mat4::FromTrs({0, bob, 0}, {}, {1, 1, 1}) * world;
+                }
+                inst.model = placed * Mat4::Scale(r->size);
+                // A bobbing model is never kept: the slot is marked as nobody's.
+                const Model entry{bobs ? kNoParent : slot, r->size, inst.model};
+                if (at < models_.size())
+                    models_[at] = entry;
+                else
+                    models_.push_back(entry);
             }
-            inst.model = placed * Mat4::Scale(r->size);
             SetColor(inst, m ? m->color : DefaultColor(r->shape));
             ShowAll(inst);
             bool cut = m && m->dissolve;
@@ -217,7 +278,20 @@ void SceneCollector::Visit(const engine::SceneObject& object, const Mat4& parent
             out.audio.push_back(static_cast<const engine::AudioSource*>(&comp));
         }
     }
-    for (size_t i = 0; i < object.childCount(); ++i) Visit(object.child(i), world, out);
+    // Most of the island's objects are switched off: test each child here, in a tight loop whose memory
+    // reads can overlap, rather than in a call of its own, and ask for the next children ahead of time.
+    const size_t children = object.childCount();
+    constexpr size_t kAhead = 8;
+    auto prefetch = [](const engine::SceneObject& o) {
+        const char* at = reinterpret_cast<const char*>(&o);
+        for (size_t line = 0; line < sizeof o; line += 64) __builtin_prefetch(at + line);
+    };
+    for (size_t i = 0; i < std::min(children, kAhead); ++i) prefetch(object.child(i));
+    for (size_t i = 0; i < children; ++i) {
+        if (i + kAhead < children) prefetch(object.child(i + kAhead));
+        const engine::SceneObject& child = object.child(i);
+        if (child.activeSelf()) Visit(child, slot, kept, out);
+    }
 }
 
 void SceneCollector::HideTouchingFaces() {

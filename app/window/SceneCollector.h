@@ -82,9 +82,17 @@ class SceneCollector {
     enum class Kind { Renderer, Particles, Camera, Animator, Audio, Other };
     Kind KindOf(const engine::Component& c);
     const engine::Animator* AnimatorOf(const engine::SceneObject& o);
+    /// Last frame's sort of one list: its keys in list order, and the order they gave.
+    struct SortMemo {
+        std::vector<float> keys;
+        std::vector<uint32_t> order;
+    };
+    /// Sorts each list by distance from `from`, with `memos` holding one SortMemo per list.
     void SortByDistance(std::array<std::vector<Instance>, kShapeCount>& lists, engine::Vec3 from,
-                        bool farFirst);
-    void Visit(const engine::SceneObject& object, const Mat4& parent, SceneFrame& out);
+                        bool farFirst, SortMemo* memos);
+    /// Collects `object` and what lies below it; `parentSlot` is where its parent's world matrix is kept
+    /// (none for a root), `parentKept` whether that matrix is the same as last frame's.
+    void Visit(const engine::SceneObject& object, uint32_t parentSlot, bool parentKept, SceneFrame& out);
     void AddParticles(const engine::ParticleSystem& ps, const Mat4& world, SceneFrame& out);
     /// Marks the faces of this frame's cubes that lie against a solid cube, reusing the last answer while
     /// every cube is where and as solid as it was.
@@ -103,9 +111,32 @@ class SceneCollector {
         friend bool operator==(const CubeKey&, const CubeKey&) = default;
     };
 
+    /// An active object's world matrix as last worked out, by its place in the walk: it stands while the
+    /// object's local transform and its parent's matrix stay as they were (the island's blocks mostly do).
+    struct Placed {
+        engine::Vec3 position, scale;
+        engine::Quat rotation;
+        uint32_t parentSlot;
+        Mat4 world;
+    };
+    static constexpr uint32_t kNoParent = UINT32_MAX;
+    std::vector<Placed> placed_;
+    uint32_t nextSlot_ = 0;
+    /// A renderer's model matrix (its object's world matrix times its size), by its place among the
+    /// frame's renderers: it stands while the object's slot is the same and its world matrix was kept.
+    struct Model {
+        uint32_t slot;
+        engine::Vec3 size;
+        Mat4 model;
+    };
+    std::vector<Model> models_;
+    uint32_t nextModel_ = 0;
+
     std::unordered_map<const engine::ParticleSystem*, Burst> bursts_;
     std::vector<std::pair<const std::type_info*, Kind>> kinds_;
     std::vector<std::pair<float, uint32_t>> order_;
+    /// One per list of a frame: the opaque, cut, see-through and see-through cut lists, by shape.
+    std::array<SortMemo, 4 * kShapeCount> sortMemos_;
     std::vector<Instance> sorted_;
     std::vector<CubeRef> cubes_;
     std::vector<CubeKey> cubeKeys_, lastCubeKeys_;

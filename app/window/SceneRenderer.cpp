@@ -195,6 +195,30 @@ void SceneRenderer::KeepVisible(size_t shape, const std::vector<Instance>& list,
     }
 }
 
+uint32_t FacesTurnedAway(const Mat4& model, engine::Vec3 eye) {
+    const float* m = model.m;
+    const engine::Vec3 axes[3] = {{m[0], m[1], m[2]}, {m[4], m[5], m[6]}, {m[8], m[9], m[10]}};
+    const engine::Vec3 d = eye - engine::Vec3{m[12], m[13], m[14]};
+    // Row a of the inverse of the cube's axes, times the determinant: dot(c[a], d) is det times the eye's
+    // local coordinate a, so the eye is beyond face (a, side) when side * dot(c[a], d) > det / 2.
+    const engine::Vec3 c[3] = {engine::Vec3::Cross(axes[1], axes[2]), engine::Vec3::Cross(axes[2], axes[0]),
+                               engine::Vec3::Cross(axes[0], axes[1])};
+    const float det = engine::Vec3::Dot(axes[0], c[0]);
+    // A mirrored or flattened cube is left to the rasteriser.
+    if (!(det > 1e-12f)) return 0;
+    // Only faces that the eye sees from clearly behind (at a grazing angle above a milliradian) go, so
+    // that rounding never drops a face the rasteriser would have drawn.
+    const float slack = 1e-3f * d.Length();
+    uint32_t away = 0;
+    for (uint32_t a = 0; a < 3; ++a) {
+        const float e = engine::Vec3::Dot(c[a], d);
+        const float limit = 0.5f * det - slack * c[a].Length();
+        if (-e < limit) away |= 1u << (2 * a);
+        if (e < limit) away |= 1u << (2 * a + 1);
+    }
+    return away;
+}
+
 void SceneRenderer::Stage(size_t pass, size_t shape, const std::vector<Instance>& list) {
     if (shape != static_cast<size_t>(engine::Shape::Cube)) {
         const size_t first = staging_.size();
@@ -206,6 +230,10 @@ void SceneRenderer::Stage(size_t pass, size_t shape, const std::vector<Instance>
     // near); a cube with every face hidden draws nothing.
     visible_.clear();
     KeepVisible(shape, list, visible_);
+    // In the opaque passes the faces turned away from the eye go too: culling would drop them after their
+    // vertices were shaded. See-through cubes keep theirs, so that their blending order stays the list's.
+    if (pass < 2)
+        for (Instance& i : visible_) i.hiddenFaces |= FacesTurnedAway(i.model, eye_);
     std::array<size_t, 64> count{}, at{};
     for (const Instance& i : visible_) ++count[i.hiddenFaces & 63];
     const size_t base = staging_.size();
@@ -224,6 +252,7 @@ void SceneRenderer::Draw(const SceneFrame& frame) {
     drawCalls_ = 0;
     triangles_ = 0;
     culled_ = 0;
+    eye_ = frame.cameraPosition;
     // The clip planes of the view, read off the rows of projection * view: a point is inside where
     // -w <= x, y, z <= w.
     const Mat4 vp = frame.projection * frame.view;

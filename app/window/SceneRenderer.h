@@ -65,11 +65,17 @@ class SceneRenderer {
     std::array<GLsizei, 64> cubeFirst_{}, cubeCount_{};
     std::vector<Instance> staging_, visible_;
     std::vector<Batch> batches_;
+    /// Where the eye is, for the faces it sees from behind.
+    engine::Vec3 eye_{};
     /// The view's six clip planes (normal, offset) with unit normals, inside where the distance is positive.
     std::array<std::array<float, 4>, 6> frustum_{};
     int drawCalls_ = 0;
     size_t triangles_ = 0, culled_ = 0;
 };
+
+/// The faces of a unit cube placed by `model` (bit f for face f, see Meshes.h) that an eye at `eye` sees
+/// from behind, so that back-face culling would drop them; none for a mirrored or flat cube.
+uint32_t FacesTurnedAway(const Mat4& model, engine::Vec3 eye);
 
 /// Compiles and links a vertex and a fragment stage; 0 and a message in `error` on failure.
 GLuint BuildProgram(const GlFunctions& gl, const std::string& vertex, const std::string& fragment,

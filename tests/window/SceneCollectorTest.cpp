@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <functional>
+#include <vector>
 
 #include "app/window/SceneCollector.h"
 #include "engine/Render.h"
@@ -67,6 +68,147 @@ TEST_F(SceneCollectorTest, DrawsEachVisibleRendererAtItsWorldTransformTimesItsSi
     EXPECT_NEAR(m.m[4], up.x, 1e-4f);
     EXPECT_NEAR(m.m[5], up.y, 1e-4f);
     EXPECT_NEAR(m.m[6], up.z, 1e-4f);
+}
+
+// The collector keeps world and model matrices between frames; each must still place its renderer where
+// the engine's own transform does after a parent moves, an object is switched off or on (the walk's order
+// shifts), an object moves to another parent or a renderer changes its size.
+TEST_F(SceneCollectorTest, KeptWorldMatricesFollowTheSceneTheFrameAfterItChanges) {
+    engine::SceneObject *before = nullptr, *other = nullptr, *parent = nullptr, *child = nullptr,
+                        *grandchild = nullptr;
+    Load([&](engine::Scene& s) {
+        // Placed so that, once it is switched off, the parent below takes its child's place in the walk
+        // with the same local transform under another parent.
+        before = &s.Create("Before");
+        before->SetLocalPosition({0, 0, 10});
+        Renderer(s, "BeforeChild", Shape::Boat, before).object().SetLocalPosition({5, 0, 0});
+        other = &Renderer(s, "Other", Shape::Sphere).object();
+        other->SetLocalPosition({-3, 1, 0});
+        parent = &s.Create("Parent");
+        parent->SetLocalPosition({5, 0, 0});
+        child = &Renderer(s, "Child", Shape::Cylinder, parent).object();
+        child->SetLocalPosition({1, 0.5f, 0});
+        grandchild = &Renderer(s, "Grandchild", Shape::Cone, child).object();
+        grandchild->SetLocalPosition({0, 2, 0});
+    });
+    const std::pair<const char*, std::function<void()>> steps[] = {
+        {"nothing changed", [] {}},
+        {"an earlier object switched off", [&] { before->SetActive(false); }},
+        {"and on again", [&] { before->SetActive(true); }},
+        {"parent moved",
+         [&] {
+             parent->SetLocalPosition({6, 1, -2});
+         }},
+        {"child turned",
+         [&] {
+             child->SetLocalEulerAngles({0, 40, 10});
+         }},
+        {"parent stretched",
+         [&] {
+             parent->SetLocalScale({2, 1, 0.5f});
+         }},
+        {"moved to another parent", [&] { grandchild->SetParent(other, false); }},
+        {"its old parent moved",
+         [&] {
+             child->SetLocalPosition({0, 0, 4});
+         }},
+        {"a renderer resized",
+         [&] {
+             child->GetComponent<engine::MeshRenderer>()->size = {2, 3, 0.5f};
+         }},
+    };
+    for (const auto& [name, change] : steps) {
+        change();
+        window::SceneFrame f = Collect();
+        for (const auto& [shape, object] :
+             {std::pair{Shape::Cylinder, child}, std::pair{Shape::Cone, grandchild},
+              std::pair{Shape::Sphere, other}}) {
+            ASSERT_EQ(f.opaque[Idx(shape)].size(), 1u) << name;
+            const window::Mat4& m = f.opaque[Idx(shape)][0].model;
+            for (Vec3 p : {Vec3{0, 0, 0}, Vec3{1, 0, 0}, Vec3{0, 1, 0}, Vec3{0, 0, 1}}) {
+                const Vec3 size = object->GetComponent<engine::MeshRenderer>()->size;
+                const Vec3 got = m.TransformPoint(p), want = object->TransformPoint(Vec3::Scale(p, size));
+                EXPECT_NEAR((got - want).Length(), 0, 1e-4f) << name << ", " << object->name();
+            }
+        }
+    }
+}
+
+// Opaque shapes are drawn nearest first and see-through ones farthest first; the order is kept between
+// frames only while nothing it depends on changed.
+TEST_F(SceneCollectorTest, DrawOrderFollowsTheEyeAndTheObjectsFromFrameToFrame) {
+    engine::Material glass{"Glass", {1, 1, 1, 0.4f}, true};
+    engine::SceneObject* cam = nullptr;
+    std::vector<engine::SceneObject*> solid, clear;
+    Load([&](engine::Scene& s) {
+        cam = &s.Create("Camera");
+        cam->tag = "MainCamera";
+        cam->AddComponent<engine::Camera>();
+        for (float x : {5.0f, 1.0f, 9.0f}) {
+            solid.push_back(&Renderer(s, "Solid", Shape::Sphere).object());
+            solid.back()->SetLocalPosition({x, 0, 0});
+            auto& r = Renderer(s, "Clear", Shape::Sphere);
+            r.sharedMaterial = &glass;
+            clear.push_back(&r.object());
+            clear.back()->SetLocalPosition({x, 2, 0});
+        }
+    });
+    auto xs = [](const std::vector<window::Instance>& list) {
+        std::vector<float> out;
+        for (const window::Instance& i : list) out.push_back(i.model.m[12]);
+        return out;
+    };
+    const std::vector<float> up{1, 5, 9}, down{9, 5, 1};
+    const struct {
+        const char* name;
+        std::function<void()> change;
+        std::vector<float> solid, clear;
+    } steps[] = {
+        {"eye on the left",
+         [&] {
+             cam->SetLocalPosition({-10, 0, 0});
+         },
+         up, down},
+        {"nothing changed", [] {}, up, down},
+        {"eye on the right",
+         [&] {
+             cam->SetLocalPosition({20, 0, 0});
+         },
+         down, up},
+        {"the nearest moved away",
+         [&] {
+             solid[2]->SetLocalPosition({-1, 0, 0});
+             clear[2]->SetLocalPosition({-1, 2, 0});
+         },
+         {5, 1, -1},
+         {-1, 1, 5}},
+    };
+    for (const auto& step : steps) {
+        step.change();
+        window::SceneFrame f = Collect();
+        EXPECT_EQ(xs(f.opaque[Idx(Shape::Sphere)]), step.solid) << step.name;
+        EXPECT_EQ(xs(f.transparent[Idx(Shape::Sphere)]), step.clear) << step.name;
+    }
+}
+
+// A walking figure bobs from frame to frame though its object stands still; idle, it stands on its spot.
+TEST_F(SceneCollectorTest, AWalkingFigureBobsEveryFrameAndStandsStillWhenIdle) {
+    engine::Animator* anim = nullptr;
+    Load([&](engine::Scene& s) {
+        auto& r = Renderer(s, "Worker", Shape::Figure);
+        anim = &r.object().AddComponent<engine::Animator>();
+    });
+    auto height = [&](float dt) {
+        engine_.Frame(dt);
+        return Collect().opaque[Idx(Shape::Figure)].at(0).model.m[13];
+    };
+    anim->Play("Walk");
+    std::vector<float> walking;
+    for (int i = 0; i < 4; ++i) walking.push_back(height(0.05f));
+    for (size_t i = 1; i < walking.size(); ++i) EXPECT_NE(walking[i], walking[i - 1]) << i;
+    anim->Play("Idle");
+    EXPECT_EQ(height(0.05f), 0.0f);
+    EXPECT_EQ(height(0.05f), 0.0f);
 }
 
 TEST_F(SceneCollectorTest, SeaIsTheClearColourUnlessTheHorizonShows) {
