@@ -185,6 +185,8 @@ void BM_GameFrameRender(benchmark::State& state) {
     state.counters["blocks"] = state.range(0) ? static_cast<double>(s.blocks) : 0;
     state.counters["draw_calls"] = s.window->lastDrawCalls();
     state.counters["triangles"] = static_cast<double>(s.window->lastTriangles());
+    state.counters["ui_commands"] = s.window->lastUiStats().commands;
+    state.counters["ui_draw_calls"] = s.window->lastUiStats().drawCalls;
     state.SetLabel(reinterpret_cast<const char*>(s.window->gl().GetString(GL_RENDERER)));
 }
 BENCHMARK(BM_GameFrameRender)

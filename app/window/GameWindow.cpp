@@ -1,7 +1,6 @@
 #include "app/window/GameWindow.h"
 
 #include <imgui.h>
-#include <imgui_impl_opengl3.h>
 #include <imgui_impl_sdl.h>
 
 #include <algorithm>
@@ -20,8 +19,8 @@ constexpr float kBars[3] = {0.05f, 0.06f, 0.08f};
 }  // namespace
 
 GameWindow::~GameWindow() {
+    ui_.reset();
     if (imguiStarted_) {
-        ImGui_ImplOpenGL3_Shutdown();
         ImGui_ImplSDL2_Shutdown();
         ImGui::DestroyContext();
     }
@@ -93,13 +92,16 @@ bool GameWindow::Open(const std::string& title, int width, int height, bool vsyn
     // ImGui only paints; the game's own widgets take the input.
     io.ConfigFlags |= ImGuiConfigFlags_NoMouse | ImGuiConfigFlags_NoMouseCursorChange;
     ImGui_ImplSDL2_InitForOpenGL(window_, context_);
-    ImGui_ImplOpenGL3_Init("#version 330 core");
+    ui_ = std::make_unique<UiRenderer>(gl_);
+    if (!ui_->Init(GlslFlavour::Desktop330, &why)) return fail("cannot build the interface shaders: " + why);
+    painter_.SetSolidTexture(ui_->solidTexture());
     int ww = 0, wh = 0, dw = 0, dh = 0;
     SDL_GetWindowSize(window_, &ww, &wh);
     SDL_GL_GetDrawableSize(window_, &dw, &dh);
     if (!painter_.LoadFonts(kFontPath, ww > 0 ? static_cast<float>(dw) / ww : 1.0f))
         SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION,
                     "%s is missing (package fonts-dejavu-core); using the built-in font", kFontPath);
+    ui_->UploadFonts(*io.Fonts);
     return true;
 }
 
@@ -202,12 +204,11 @@ void GameWindow::Render(engine::Engine& engine) {
     }
     gl_.Viewport(0, 0, dw, dh);
 
-    ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
     ImGui::NewFrame();
     painter_.Paint(ui, inWindow, *ImGui::GetBackgroundDrawList(), pixelScale, &gl_);
     ImGui::Render();
-    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    ui_->Draw(*ImGui::GetDrawData(), cover);
 }
 
 void GameWindow::HideFromScene(const PixelRect& area) {

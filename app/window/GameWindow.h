@@ -11,6 +11,7 @@
 #include "app/window/SceneRenderer.h"
 #include "app/window/Screenshot.h"
 #include "app/window/UiPainter.h"
+#include "app/window/UiRenderer.h"
 #include "engine/Engine.h"
 
 namespace window {
@@ -52,6 +53,12 @@ class GameWindow {
     /// next Render on, stretched over the view; the UI stays at full resolution.
     void SetRenderScale(float scale);
     float renderScale() const { return renderScale_; }
+    /// What the interface's last frame drew.
+    UiRenderer::Stats lastUiStats() const { return ui_ ? ui_->lastStats() : UiRenderer::Stats{}; }
+    /// The shortcuts the interface's drawing takes (all by default).
+    void SetUiShortcuts(UiRenderer::Shortcuts s) {
+        if (ui_) ui_->SetShortcuts(s);
+    }
 
   private:
     // The smaller picture the 3D view is drawn into when its scale is below 1.
@@ -76,6 +83,7 @@ class GameWindow {
     SceneCollector collector_;
     SceneFrame frame_;
     UiPainter painter_;
+    std::unique_ptr<UiRenderer> ui_;
     Offscreen offscreen_;
     float renderScale_ = 1;
 };

@@ -63,7 +63,17 @@ namespace window {
     X(GenRenderbuffers, PFNGLGENRENDERBUFFERSPROC)               \
     X(DeleteRenderbuffers, PFNGLDELETERENDERBUFFERSPROC)         \
     X(BindRenderbuffer, PFNGLBINDRENDERBUFFERPROC)               \
-    X(RenderbufferStorage, PFNGLRENDERBUFFERSTORAGEPROC)
+    X(RenderbufferStorage, PFNGLRENDERBUFFERSTORAGEPROC)         \
+    X(GenTextures, PFNGLGENTEXTURESPROC)                         \
+    X(DeleteTextures, PFNGLDELETETEXTURESPROC)                   \
+    X(BindTexture, PFNGLBINDTEXTUREPROC)                         \
+    X(ActiveTexture, PFNGLACTIVETEXTUREPROC)                     \
+    X(TexImage2D, PFNGLTEXIMAGE2DPROC)                           \
+    X(TexParameteri, PFNGLTEXPARAMETERIPROC)                     \
+    X(Uniform1i, PFNGLUNIFORM1IPROC)                             \
+    X(DrawElements, PFNGLDRAWELEMENTSPROC)                       \
+    X(BlendFuncSeparate, PFNGLBLENDFUNCSEPARATEPROC)             \
+    X(BlendEquation, PFNGLBLENDEQUATIONPROC)
 
 // Functions the renderer does without when a driver lacks them (null then): glClearDepthf is in OpenGL ES
 // and in OpenGL 4.1, and in 3.3 only with ARB_ES2_compatibility.

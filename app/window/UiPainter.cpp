@@ -331,7 +331,9 @@ void UiPainter::Paint(const UiPlan& plan, const Letterbox& box, ImDrawList& list
                     float x = text->align == engine::TextAlign::Left    ? r.min.x
                               : text->align == engine::TextAlign::Right ? r.max.x - lw
                                                                         : (r.min.x + r.max.x - lw) * 0.5f;
+                    if (solidTexture_) list.PushTextureID(font->ContainerAtlas->TexID);
                     list.AddText(font, size, {x, y}, col, l.data(), l.data() + l.size());
+                    if (solidTexture_) list.PopTextureID();
                     y += lineHeight;
                 }
             }
@@ -385,6 +387,7 @@ void UiPainter::Paint(const UiPlan& plan, const Letterbox& box, ImDrawList& list
     };
 
     list.PushClipRect({box.x, box.y}, {box.x + box.width, box.y + box.height}, false);
+    if (solidTexture_) list.PushTextureID(solidTexture_);
     for (size_t i = 0; i < widgets.size(); ++i) {
         engine::Widget* w = widgets[i];
         ScreenBox r = ToScreen(box, w->ScreenRect());
@@ -431,6 +434,7 @@ void UiPainter::Paint(const UiPlan& plan, const Letterbox& box, ImDrawList& list
             list.AddCallback(&BlendingOn, const_cast<GlFunctions*>(gl));
         }
     }
+    if (solidTexture_) list.PopTextureID();
     list.PopClipRect();
 }
 

@@ -67,6 +67,9 @@ class UiPainter {
     float DrawnTextSize(const engine::Text& text, const Letterbox& box) const;
     /// The width, in window units, of the widest line of `text` as Paint draws it inside `box`.
     float DrawnTextWidth(const engine::Text& text, const Letterbox& box) const;
+    /// Draws every shape but text with `texture` from now on (null: with the font atlas, as text is), so that
+    /// a renderer can tell them apart and draw them without reading the atlas.
+    void SetSolidTexture(void* texture) { solidTexture_ = texture; }
 
   private:
     ImFont* FontFor(float sizeInWindowUnits) const;
@@ -74,6 +77,7 @@ class UiPainter {
     static float Widest(const engine::Text& text, ImFont* font, float size);
     ImFont* fonts_[3] = {};
     float pixelScale_ = 1;
+    void* solidTexture_ = nullptr;
 };
 
 }  // namespace window

@@ -208,6 +208,8 @@ int main(int argc, char** argv) {
     if (argc > 1 && std::strcmp(argv[1], "--fixture") == 0)
         return fixture::Main(std::vector<std::string>(argv + 2, argv + argc));
     if (argc > 1 && std::strcmp(argv[1], "--es-shaders") == 0) return fixture::CompileEsShaders();
+    if (argc > 1 && std::strcmp(argv[1], "--ui-shortcuts") == 0)
+        return fixture::DrawWithAndWithoutTheShortcuts();
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -29,4 +29,9 @@ int Main(const std::vector<std::string>& args);
 /// does not (the log on stderr), 3 when no ES 3.0 context can be had.
 int CompileEsShaders();
 
+/// Draws the game's play screen, then its shop, each frame twice: with the interface's shortcuts (merged
+/// draws, an opaque panel's inside put back from its copy) and without. 0 when every pair is the same picture
+/// and the copy was used where it should be, 1 otherwise (which frame on stderr), 3 without a window.
+int DrawWithAndWithoutTheShortcuts();
+
 }  // namespace fixture
