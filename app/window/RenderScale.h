@@ -25,8 +25,9 @@ class RenderScale {
     /// slowly than it draws the full one.
     static constexpr float kSteps[] = {1.0f, 0.5f};
     /// Share of a frame's time that drawing may take before the automatic choice tries a smaller scale;
-    /// the rest is left to the game and to the rest of the machine.
-    static constexpr double kDrawShare = 0.25;
+    /// the rest is left to the game and to the rest of the machine. A software rasteriser draws the fresh
+    /// island at full scale in a little more than this, and at half scale in clearly less.
+    static constexpr double kDrawShare = 0.2;
     /// Frames whose median cost makes one judgement (half a second at 30 fps).
     static constexpr int kJudgedFrames = 15;
     /// A smaller scale is kept only when its cost is at most this share of the larger one's.

@@ -32,8 +32,8 @@ std::vector<float> Feed(RenderScale& s, double share, int judgements) {
     return out;
 }
 
-// What a frame costs at the full, three-quarter and half scale (shares of the frame's time; the budget is
-// a quarter), for a number of judgements.
+// What a frame costs at the full, three-quarter and half scale (shares of the frame's time as if the budget
+// were a quarter; scaled to the real share when fed), for a number of judgements.
 struct Phase {
     double at100, at75, at50;
     int judgements;
@@ -46,7 +46,10 @@ std::string Path(const std::vector<float>& ladder, const std::vector<Phase>& pha
     for (const Phase& p : phases) {
         if (!out.empty()) out += "| ";
         for (int j = 0; j < p.judgements; ++j) {
-            const double share = s.value() == 1.0f ? p.at100 : s.value() == 0.75f ? p.at75 : p.at50;
+            const double share = (s.value() == 1.0f    ? p.at100
+                                  : s.value() == 0.75f ? p.at75
+                                                       : p.at50) *
+                                 (RenderScale::kDrawShare / 0.25);
             for (int f = 0; f < RenderScale::kJudgedFrames; ++f) s.Observe(share * kFrame, kFrame);
             out += std::to_string(static_cast<int>(std::lround(s.value() * 100))) + " ";
         }
